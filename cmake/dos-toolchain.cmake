@@ -1,0 +1,17 @@
+# Real-mode DOS .COM images with the system g++ in 16-bit code mode.
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR i386)
+set(CMAKE_C_COMPILER gcc)
+set(CMAKE_CXX_COMPILER g++)
+set(CMAKE_ASM_COMPILER gcc)
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+
+# -march=i386: no cmov or SSE, which 386/486 PCs and DOSBox 0.74 lack.
+set(PC_DOS_FLAGS "-m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pie \
+-fno-asynchronous-unwind-tables -fno-unwind-tables -fno-threadsafe-statics -fno-stack-protector \
+-fno-builtin -nostdlib -ffunction-sections -fdata-sections")
+set(CMAKE_C_FLAGS_INIT "${PC_DOS_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "${PC_DOS_FLAGS}")
+set(CMAKE_ASM_FLAGS_INIT "-m16")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -no-pie -Wl,--build-id=none -Wl,--gc-sections -Wl,--no-warn-rwx-segments")
+set(PC_TARGET dos CACHE STRING "Build target: host or dos" FORCE)

@@ -1,0 +1,339 @@
+// The PC seam on real-mode DOS. Far memory is reached through FS (the compiler never
+// uses it); ES is changed only inside an asm statement and restored before it ends,
+// because compiled code relies on CS = DS = ES = SS in a .COM image.
+#include "platform/pc.h"
+
+#include "platform/libc/command_tail.h"
+#include "platform/libc/text.h"
+
+extern "C" int DosExecRaw(const char* path, void* parameterBlock);
+
+namespace {
+
+uint16_t Near(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
+
+uint16_t ImageSegment() {
+  uint16_t seg;
+  asm("movw %%cs, %0" : "=r"(seg));
+  return seg;
+}
+
+// INT 21h with AX, BX, CX, DX in; AX out and the carry flag as the error bit.
+bool Dos(uint16_t& ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+  bool carry;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry), "+b"(bx), "+c"(cx), "+d"(dx) : : "memory");
+  return !carry;
+}
+
+// INT 10h; BP is saved around the call since some video BIOSes change it.
+void Video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+  asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+               : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
+               :
+               : "esi", "edi", "memory");
+}
+
+void WriteStdout(const char* text, uint16_t count) {
+  uint16_t ax = 0x4000;
+  Dos(ax, 1, count, Near(text));
+}
+
+}  // namespace
+
+uint8_t FarPeek8(FarPtr p) {
+  uint8_t v;
+  asm volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(v) : "r"(p.seg), "b"(p.off) : "memory");
+  return v;
+}
+
+uint16_t FarPeek16(FarPtr p) {
+  uint16_t v;
+  asm volatile("movw %1, %%fs\n\tmovw %%fs:(%2), %0" : "=r"(v) : "r"(p.seg), "b"(p.off) : "memory");
+  return v;
+}
+
+void FarPoke8(FarPtr p, uint8_t value) {
+  asm volatile("movw %0, %%fs\n\tmovb %2, %%fs:(%1)" : : "r"(p.seg), "b"(p.off), "q"(value) : "memory");
+}
+
+void FarPoke16(FarPtr p, uint16_t value) {
+  asm volatile("movw %0, %%fs\n\tmovw %2, %%fs:(%1)" : : "r"(p.seg), "b"(p.off), "r"(value) : "memory");
+}
+
+void FarCopyIn(void* dst, FarPtr src, uint16_t count) {
+  uint16_t si = src.off, di = Near(dst);
+  asm volatile("pushw %%ds\n\tmovw %3, %%ds\n\trep movsb\n\tpopw %%ds"
+               : "+S"(si), "+D"(di), "+c"(count)
+               : "r"(src.seg)
+               : "memory");
+}
+
+void FarCopyOut(FarPtr dst, const void* src, uint16_t count) {
+  uint16_t si = Near(src), di = dst.off;
+  asm volatile("pushw %%es\n\tmovw %3, %%es\n\trep movsb\n\tpopw %%es"
+               : "+S"(si), "+D"(di), "+c"(count)
+               : "r"(dst.seg)
+               : "memory");
+}
+
+void FarFill(FarPtr dst, uint8_t value, uint16_t count) {
+  uint16_t di = dst.off;
+  asm volatile("pushw %%es\n\tmovw %3, %%es\n\trep stosb\n\tpopw %%es"
+               : "+D"(di), "+c"(count)
+               : "a"(value), "r"(dst.seg)
+               : "memory");
+}
+
+uint8_t InB(uint16_t port) {
+  uint8_t v;
+  asm volatile("inb %1, %0" : "=a"(v) : "d"(port));
+  return v;
+}
+
+void OutB(uint16_t port, uint8_t value) { asm volatile("outb %0, %1" : : "a"(value), "d"(port)); }
+
+void DisableInterrupts() { asm volatile("cli" ::: "memory"); }
+void EnableInterrupts() { asm volatile("sti" ::: "memory"); }
+
+void Spin(uint16_t count) { asm volatile("1: loop 1b" : "+c"(count)); }
+
+void BiosSetVideoMode(uint8_t mode) { Video(mode); }
+
+uint8_t BiosGetVideoMode() {
+  uint16_t ax = 0x0F00;
+  asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp" : "+a"(ax) : : "ebx", "esi", "edi", "memory");
+  return static_cast<uint8_t>(ax);
+}
+
+void BiosSetCursorShape(uint8_t startLine, uint8_t endLine) {
+  Video(0x0100, 0, static_cast<uint16_t>(startLine << 8 | endLine));
+}
+
+void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
+  Video(0x0200, static_cast<uint16_t>(page << 8), 0, static_cast<uint16_t>(row << 8 | column));
+}
+
+void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
+                  uint8_t right) {
+  Video(static_cast<uint16_t>(0x0600 | lines), static_cast<uint16_t>(attribute << 8),
+        static_cast<uint16_t>(top << 8 | left), static_cast<uint16_t>(bottom << 8 | right));
+}
+
+void BiosSetPaletteRegister(uint8_t reg, uint8_t colour) {
+  Video(0x1000, static_cast<uint16_t>(colour << 8 | reg));
+}
+
+void BiosSetBorderColour(uint8_t colour) { Video(0x1001, static_cast<uint16_t>(colour << 8)); }
+
+uint16_t BiosReadKey() {
+  uint16_t ax = 0;
+  asm volatile("int $0x16" : "+a"(ax) : : "memory");
+  return ax;
+}
+
+bool BiosKeyAvailable(uint16_t* keyWord) {
+  uint16_t ax = 0x0100;
+  bool none;
+  asm volatile("int $0x16" : "+a"(ax), "=@ccz"(none) : : "memory");
+  if (!none) *keyWord = ax;
+  return !none;
+}
+
+bool DosKeyWaiting() {
+  uint16_t ax = 0x0B00;
+  Dos(ax);
+  return (ax & 0xFF) == 0xFF;
+}
+
+uint8_t DosReadKeyNoEcho() {
+  uint16_t ax = 0x0700;
+  Dos(ax);
+  return static_cast<uint8_t>(ax);
+}
+
+void DosFlushKeyboard() {
+  uint16_t ax = 0x0C00;
+  Dos(ax);
+}
+
+void ConsoleWrite(const char* text) {
+  while (*text != 0) {
+    uint16_t run = 0;
+    while (text[run] != 0 && text[run] != '\n') ++run;
+    if (run > 0) WriteStdout(text, run);
+    text += run;
+    if (*text == '\n') {
+      WriteStdout("\r\n", 2);
+      ++text;
+    }
+  }
+}
+
+void ConsoleWriteDollar(const char* text) {
+  uint16_t ax = 0x0900;
+  Dos(ax, 0, 0, Near(text));
+}
+
+void DosExit(uint8_t status) {
+  uint16_t ax = static_cast<uint16_t>(0x4C00 | status);
+  Dos(ax);
+  __builtin_unreachable();
+}
+
+namespace {
+
+struct ExecParameterBlock {
+  uint16_t environment;  // 0: the child gets a copy of ours
+  FarPtr commandTail;
+  FarPtr fcb1;
+  FarPtr fcb2;
+};
+static_assert(sizeof(ExecParameterBlock) == 14);
+
+constexpr uint16_t PathMax = 80;
+
+// Finds "PATH=" in our environment block and tries each directory in turn.
+bool SearchPath(const char* name, char (&found)[PathMax]) {
+  uint16_t envSeg = FarPeek16(MakeFar(ImageSegment(), 0x2C));
+  if (envSeg == 0) return false;
+  uint16_t at = 0;
+  while (FarPeek8(MakeFar(envSeg, at)) != 0) {
+    static const char key[] = "PATH=";
+    uint16_t k = 0;
+    while (k < 5 && FarPeek8(MakeFar(envSeg, at + k)) == static_cast<uint8_t>(key[k])) ++k;
+    if (k == 5) {
+      at += 5;
+      for (;;) {
+        uint16_t n = 0;
+        uint8_t c;
+        while ((c = FarPeek8(MakeFar(envSeg, at))) != 0 && c != ';') {
+          if (n < PathMax - 1) found[n++] = static_cast<char>(c);
+          ++at;
+        }
+        if (n > 0 && found[n - 1] != '\\' && n < PathMax - 1) found[n++] = '\\';
+        for (const char* s = name; *s != 0 && n < PathMax - 1; ++s) found[n++] = *s;
+        found[n] = 0;
+        if (DosFileExists(found)) return true;
+        if (c == 0) return false;
+        ++at;
+      }
+    }
+    while (FarPeek8(MakeFar(envSeg, at)) != 0) ++at;
+    ++at;
+  }
+  return false;
+}
+
+bool IsBareName(const char* name) {
+  for (; *name != 0; ++name)
+    if (*name == '\\' || *name == '/' || *name == ':') return false;
+  return true;
+}
+
+}  // namespace
+
+int16_t DosExec(const char* program, const char* const* args) {
+  static char path[PathMax];
+  const char* run = program;
+  if (!DosFileExists(program)) {
+    if (!IsBareName(program) || !SearchPath(program, path)) return -1;
+    run = path;
+  }
+  // The tail as DOS keeps it in the PSP: a count byte, the text, a carriage return.
+  static char tail[CommandTailMax + 2];
+  uint16_t length = BuildCommandTail(args + 1, tail + 1);
+  tail[0] = static_cast<char>(length);
+  tail[length + 1] = '\r';
+  uint16_t seg = ImageSegment();
+  static ExecParameterBlock block;
+  block = ExecParameterBlock{0, MakeFar(seg, Near(tail)), MakeFar(seg, 0x5C), MakeFar(seg, 0x6C)};
+  return static_cast<int16_t>(DosExecRaw(run, &block));
+}
+
+uint16_t DosAllocate(uint16_t paragraphs) {
+  uint16_t ax = 0x4800;
+  return Dos(ax, paragraphs) ? ax : 0;
+}
+
+void DosFree(uint16_t segment) {
+  uint16_t ax = 0x4900;
+  asm volatile("pushw %%es\n\tmovw %1, %%es\n\tint $0x21\n\tpopw %%es"
+               : "+a"(ax)
+               : "r"(segment)
+               : "cc", "memory");
+}
+
+bool DosFileExists(const char* name) {
+  uint16_t ax = 0x4300, cx = 0;
+  bool carry;
+  asm volatile("int $0x21" : "+a"(ax), "+c"(cx), "=@ccc"(carry) : "d"(Near(name)) : "memory");
+  return !carry && (cx & 0x10) == 0;
+}
+
+int16_t DosOpenRead(const char* name) {
+  uint16_t ax = 0x3D00;
+  return Dos(ax, 0, 0, Near(name)) ? static_cast<int16_t>(ax) : NoFile;
+}
+
+int16_t DosCreate(const char* name) {
+  uint16_t ax = 0x3C00;
+  return Dos(ax, 0, 0, Near(name)) ? static_cast<int16_t>(ax) : NoFile;
+}
+
+bool DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done) {
+  uint16_t ax = 0x3F00;
+  if (!Dos(ax, static_cast<uint16_t>(handle), count, Near(buffer))) return false;
+  *done = ax;
+  return true;
+}
+
+bool DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+  uint16_t ax = 0x4000;
+  if (!Dos(ax, static_cast<uint16_t>(handle), count, Near(buffer))) return false;
+  *done = ax;
+  return true;
+}
+
+bool DosClose(int16_t handle) {
+  uint16_t ax = 0x3E00;
+  return Dos(ax, static_cast<uint16_t>(handle));
+}
+
+bool DosDelete(const char* name) {
+  uint16_t ax = 0x4100;
+  return Dos(ax, 0, 0, Near(name));
+}
+
+bool DosRename(const char* from, const char* to) {
+  uint16_t ax = 0x5600;
+  bool carry;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry) : "d"(Near(from)), "D"(Near(to)) : "memory");
+  return !carry;
+}
+
+// Called by the start-up: argv from the PSP's command tail, argv[0] the program's
+// path from the end of the environment block (DOS 3 and later).
+extern "C" [[noreturn]] void DosStart() {
+  constexpr int MaxArgs = 64;
+  static char tail[CommandTailMax + 1];
+  static char name[PathMax];
+  static char* argv[MaxArgs + 1];
+  uint16_t psp = ImageSegment();
+  uint16_t length = FarPeek8(MakeFar(psp, 0x80));
+  if (length > CommandTailMax) length = CommandTailMax;
+  FarCopyIn(tail, MakeFar(psp, 0x81), length);
+  for (uint16_t i = 0; i < length; ++i)
+    if (tail[i] == '\r') length = i;
+  tail[length] = 0;
+
+  uint16_t envSeg = FarPeek16(MakeFar(psp, 0x2C));
+  if (envSeg != 0) {
+    uint16_t at = 0;
+    while (FarPeek16(MakeFar(envSeg, at)) != 0) ++at;  // the double NUL ends the strings
+    at += 4;                                           // skip it and the count word
+    for (uint16_t n = 0; n < PathMax - 1; ++n, ++at)
+      if ((name[n] = static_cast<char>(FarPeek8(MakeFar(envSeg, at)))) == 0) break;
+  }
+  int argc = SplitCommandTail(tail, name, argv, MaxArgs);
+  DosExit(static_cast<uint8_t>(ProgramMain(argc, argv)));
+}

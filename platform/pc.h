@@ -1,0 +1,92 @@
+// The PC seam: everything the programs reach of the machine and of DOS.
+// One interface, two implementations: platform/dos (real mode, inline asm) and
+// platform/host (the emulated PC). Program code includes only this header for
+// hardware and OS access.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A real-mode far address, laid out as the CPU stores it: offset word, then segment word.
+struct FarPtr {
+  uint16_t off;
+  uint16_t seg;
+};
+static_assert(sizeof(FarPtr) == 4);
+
+constexpr FarPtr MakeFar(uint16_t seg, uint16_t off) { return FarPtr{off, seg}; }
+constexpr FarPtr FarAdd(FarPtr p, uint16_t delta) {
+  return FarPtr{static_cast<uint16_t>(p.off + delta), p.seg};
+}
+constexpr uint32_t FarLinear(FarPtr p) { return uint32_t(p.seg) * 16u + p.off; }
+
+// ---- Far memory -------------------------------------------------------------
+uint8_t FarPeek8(FarPtr p);
+uint16_t FarPeek16(FarPtr p);  // little-endian, as the CPU reads a word
+void FarPoke8(FarPtr p, uint8_t value);
+void FarPoke16(FarPtr p, uint16_t value);
+void FarCopyIn(void* dst, FarPtr src, uint16_t count);         // far -> near
+void FarCopyOut(FarPtr dst, const void* src, uint16_t count);  // near -> far
+void FarFill(FarPtr dst, uint8_t value, uint16_t count);
+
+// ---- I/O ports and interrupts -----------------------------------------------
+uint8_t InB(uint16_t port);
+void OutB(uint16_t port, uint8_t value);
+void DisableInterrupts();  // CLI
+void EnableInterrupts();   // STI
+
+// The one busy-wait primitive: `count` iterations of a loop the compiler cannot
+// remove (0 means 65,536). The host turns iterations into virtual time.
+void Spin(uint16_t count);
+
+// ---- BIOS video (INT 10h) ---------------------------------------------------
+void BiosSetVideoMode(uint8_t mode);                              // AH=00h
+uint8_t BiosGetVideoMode();                                       // AH=0Fh, AL
+void BiosSetCursorShape(uint8_t startLine, uint8_t endLine);      // AH=01h
+void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column);  // AH=02h
+// AH=06h: scroll the window up by `lines` (0 clears it), filling with `attribute`.
+void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
+                  uint8_t bottom, uint8_t right);
+void BiosSetPaletteRegister(uint8_t reg, uint8_t colour);  // AX=1000h
+void BiosSetBorderColour(uint8_t colour);                  // AX=1001h
+
+// ---- BIOS keyboard (INT 16h) ------------------------------------------------
+uint16_t BiosReadKey();                   // AH=00h: scan code << 8 | ASCII; waits
+bool BiosKeyAvailable(uint16_t* keyWord);  // AH=01h: the waiting word, left in the buffer
+
+// ---- DOS console (INT 21h) --------------------------------------------------
+bool DosKeyWaiting();        // 0Bh: AL = 0xFF when a character waits
+uint8_t DosReadKeyNoEcho();  // 07h
+void DosFlushKeyboard();     // 0Ch with AL = 00h
+// Standard output as text: each "\n" leaves as a DOS line end.
+void ConsoleWrite(const char* text);
+void ConsoleWriteDollar(const char* text);  // 09h: text up to "$"
+
+// ---- DOS process ------------------------------------------------------------
+[[noreturn]] void DosExit(uint8_t status);  // 4Ch
+// Runs a program and waits for it (4Bh). The program is looked for as named, then,
+// for a bare name, in each directory of PATH. args[0] is the program's name and the
+// list ends with a null entry; args[1..] become the command tail, separated by blanks.
+// Returns the child's exit status (0..255), or -1 when it could not be started.
+int16_t DosExec(const char* program, const char* const* args);
+
+// ---- DOS memory -------------------------------------------------------------
+uint16_t DosAllocate(uint16_t paragraphs);  // 48h: the block's segment, or 0 when none
+void DosFree(uint16_t segment);             // 49h
+
+// ---- DOS files (untranslated bytes) -----------------------------------------
+constexpr int16_t NoFile = -1;
+bool DosFileExists(const char* name);  // a file, not a directory
+int16_t DosOpenRead(const char* name);  // 3Dh, read access; NoFile on failure
+int16_t DosCreate(const char* name);    // 3Ch: create or cut to zero length
+// Read/write up to `count` bytes; false on a DOS error, else *done = bytes moved.
+bool DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done);
+bool DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done);
+bool DosClose(int16_t handle);
+bool DosDelete(const char* name);                       // 41h
+bool DosRename(const char* from, const char* to);       // 56h
+
+// ---- Program entry ----------------------------------------------------------
+// Each program defines this; the platform's start-up calls it with the command line
+// split as DOS gives it (argv[0] the program's name) and exits with its result.
+int ProgramMain(int argc, char** argv);

@@ -1,0 +1,43 @@
+// Shared test fixtures: a fresh emulated machine for every test, a scratch directory,
+// and running the host programs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host/machine.h"
+
+namespace test {
+
+// Each test gets its own machine; nothing carries over between tests.
+class MachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { pc::CreateMachine(); }
+  void TearDown() override { pc::ReleaseMachine(); }
+};
+
+// A temporary directory that becomes the current one for the test's lifetime.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::filesystem::path& path() const { return path_; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  // Copies a host program from the build into the directory under `as`.
+  void InstallProgram(const std::string& program, const std::string& as) const;
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+std::filesystem::path HostProgram(const std::string& name);
+
+// Runs a host program in the current machine, as DOS exec would; its exit status.
+int RunHost(const std::string& program, const std::vector<std::string>& args);
+
+}  // namespace test
