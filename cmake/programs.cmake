@@ -8,6 +8,11 @@ function(add_pc_program target)
   endif()
   add_executable(${target} ${P_SOURCES})
   target_link_libraries(${target} PRIVATE ${P_LIBRARIES} pc_platform)
+  # Tests run the host programs, so they are built first.
+  if(NOT TARGET pc_programs)
+    add_custom_target(pc_programs)
+  endif()
+  add_dependencies(pc_programs ${target})
   if(PC_TARGET STREQUAL "dos")
     set_target_properties(${target} PROPERTIES OUTPUT_NAME "${target}" SUFFIX ".elf"
       RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")

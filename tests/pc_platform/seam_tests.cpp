@@ -4,7 +4,7 @@
 
 #include "platform/host/dos_arena.h"
 #include "platform/pc.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

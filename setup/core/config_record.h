@@ -1,0 +1,93 @@
+// The settings record, held once in memory and stored in O.CNF after a 42-byte header
+// and the byte 0x1A. The main terminal program reads the same bytes: every field sits
+// at a fixed offset, 16-bit fields little-endian, no gaps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct ConfigRecord {
+  int16_t adapter;            // AdapterId 1..12, set by the adapter menu at every start
+  int16_t port;               // PortNames index
+  int16_t speed;              // SpeedNames index
+  int16_t parity;             // ParityNames index
+  int16_t dialType;           // DialTypeNames index
+  int16_t dataBits;           // DataBitsNames index
+  int16_t stopBits;           // StopBitsNames index
+  int16_t remoteCode;         // RemoteCodeNames index
+  int16_t keyboardLayout;     // KeyboardNames index
+  int16_t hangulFont;         // HangulFontNames index
+  int16_t latinFont;          // LatinFontNames index
+  int16_t dialWait;           // seconds
+  char modemInit[78];
+  int16_t terminal;           // TerminalNames index
+  int16_t cursorShape;        // CursorNames index
+  int16_t mouse;              // MouseNames index
+  int16_t mouseCr;            // MouseCrNames index
+  int16_t reserved;           // carried from file to file
+  int16_t startMode;          // StartModeNames index
+  int16_t crMode;             // CrModeNames index
+  int16_t windowCursorShape;  // CursorNames index
+  int16_t hangupWait;
+  int16_t breakHold;
+  int16_t redialInterval;
+  int16_t hanjaConvert;       // HanjaConvertNames index
+  char hanjaFontName[58];
+  char printerInit[22];
+  char downloadDir[58];
+  char fileExtension[4];
+  int16_t keyDelay;
+  int16_t backup;             // BackupNames index
+  char userProtocol[80];
+  char sendCommand[80];
+  char receiveCommand[80];
+  uint8_t colours[10];        // ColourNames indexes
+  uint8_t sendDelay;
+  uint8_t typematic;          // repeat delay in bits 5-6, rate in bits 0-4
+};
+
+static_assert(sizeof(ConfigRecord) == 524);
+static_assert(offsetof(ConfigRecord, port) == 2);
+static_assert(offsetof(ConfigRecord, dialWait) == 22);
+static_assert(offsetof(ConfigRecord, modemInit) == 24);
+static_assert(offsetof(ConfigRecord, terminal) == 102);
+static_assert(offsetof(ConfigRecord, reserved) == 110);
+static_assert(offsetof(ConfigRecord, hangupWait) == 118);
+static_assert(offsetof(ConfigRecord, hanjaConvert) == 124);
+static_assert(offsetof(ConfigRecord, hanjaFontName) == 126);
+static_assert(offsetof(ConfigRecord, printerInit) == 184);
+static_assert(offsetof(ConfigRecord, downloadDir) == 206);
+static_assert(offsetof(ConfigRecord, fileExtension) == 264);
+static_assert(offsetof(ConfigRecord, keyDelay) == 268);
+static_assert(offsetof(ConfigRecord, backup) == 270);
+static_assert(offsetof(ConfigRecord, userProtocol) == 272);
+static_assert(offsetof(ConfigRecord, sendCommand) == 352);
+static_assert(offsetof(ConfigRecord, receiveCommand) == 432);
+static_assert(offsetof(ConfigRecord, colours) == 512);
+static_assert(offsetof(ConfigRecord, sendDelay) == 522);
+static_assert(offsetof(ConfigRecord, typematic) == 523);
+
+// The record setup edits; zero at process start.
+extern ConfigRecord configRecord;
+
+constexpr uint16_t ConfigHeaderSize = 42;
+constexpr uint16_t ConfigFileSize = ConfigHeaderSize + 1 + sizeof(ConfigRecord);  // 567
+extern const char ConfigHeader[ConfigHeaderSize + 1];
+
+void LoadDefaults();
+void ReadConfigFile();
+[[noreturn]] void SaveAndExit();
+
+// Fields as read from a file may be out of range or unterminated. These give the
+// safe views that panels, choosers and editors use.
+// The length of a text field, never past its width when it holds no terminator.
+template <size_t Width>
+uint16_t FieldLength(const char (&field)[Width]) {
+  uint16_t n = 0;
+  while (n < Width && field[n] != 0) ++n;
+  return n;
+}
+// A list field's index when it lies inside a list of `count` entries, else -1.
+constexpr int16_t ListIndexOrNone(int16_t value, int16_t count) {
+  return value >= 0 && value < count ? value : -1;
+}

@@ -1,0 +1,24 @@
+// setup's start-up and its two ways out.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc.h"
+
+// The three font blocks: the parent's (parent mode) or our own, filled by ODAMI.FNT.
+struct FontBuffers {
+  FarPtr hangul;   // block 1: Hangul pieces, 14,272 bytes
+  FarPtr latin;    // block 2: symbol and Latin 8x16 glyphs, 6,144 bytes
+  FarPtr special;  // block 3: special 16x16 glyphs, 4,096 bytes
+};
+extern FontBuffers fontBuffers;
+
+constexpr uint16_t HangulBlockSize = 14272;
+constexpr uint16_t LatinBlockSize = 6144;
+constexpr uint16_t SpecialBlockSize = 4096;
+
+[[noreturn]] void SetupMain(int argc, char** argv);
+int16_t AcquireFonts();
+int16_t RunFontProvider();
+// Leaves without saving: closes the help line, restores text mode, exits with 255.
+[[noreturn]] void QuitSetup();

@@ -1,0 +1,42 @@
+// The one-bit, 640-pixel-wide raster every adapter shows, in one of two layouts:
+// PlanarSurface (A000, line y at y * 80, all four EGA planes written alike) or
+// BankedSurface (B800, four 8 KB banks, line y in bank BankBase[y & 3] at
+// (y >> 2) * 80). Coordinates: byte columns (8 pixels), row units (4 scan lines) and
+// pixels. Nothing clips: callers keep every coordinate on the screen.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc.h"
+
+// Set once while graphics mode is entered, fixed afterwards.
+extern uint16_t PlanarFlag;    // 1: PlanarSurface, 0: BankedSurface
+extern uint16_t BankBase[4];   // bank offset of each line phase
+extern uint16_t BankStep[6];   // offset step from a line of phase k % 4 to the next line
+extern uint16_t InverseVideo;  // display polarity and background fill byte (high byte 0)
+
+// Loads the normal bank order (false) or the alternate one (true).
+void SelectBankOrder(bool alternate);
+
+// Row-unit operations. A save buffer holds two header words (width, then the height in
+// row units on BankedSurface or in scan lines on PlanarSurface) and the screen bytes;
+// the caller allocates 4 + width * height * 4 bytes.
+void FillCells(int16_t column, int16_t row, int16_t width, int16_t height, uint8_t fill);
+void SaveRect(int16_t column, int16_t row, int16_t width, int16_t height, FarPtr buffer);
+void RestoreRect(int16_t column, int16_t row, FarPtr buffer);
+
+// Cell operations: one byte column on the 16 lines from pixel line y. A pattern's low
+// byte applies to lines y, y + 2, ..., its high byte to y + 1, y + 3, ...
+void OrCellPattern(int16_t column, int16_t y, uint16_t pattern);
+void AndCellPattern(int16_t column, int16_t y, uint16_t pattern);
+void XorCellPattern(int16_t column, int16_t y, uint16_t pattern);
+void PutGlyph8(int16_t column, int16_t y, const uint8_t* glyph);   // 16 bytes
+void PutGlyph16(int16_t column, int16_t y, const uint8_t* glyph);  // 32 bytes, two columns
+void PutGlyphHalf(int16_t column, int16_t y, const uint8_t* glyph, int16_t half);
+
+// Pixel operations.
+void InvertCells(int16_t x, int16_t y, int16_t count);
+void ShadeCells(int16_t x, int16_t y, int16_t count);
+void HighlightSpan(int16_t x, int16_t y, int16_t width);
+void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);

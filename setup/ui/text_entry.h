@@ -1,0 +1,15 @@
+// The text input dialog with its line editor, and the plus/minus number spinner.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint16_t RateTextSize = 5;
+extern const char RateTexts[32][RateTextSize];
+
+int16_t WaitKeyBlinking(int16_t x, int16_t y);
+// Edits text (a buffer of `capacity` bytes, terminator included) in a dialog; Esc
+// leaves it unchanged.
+void AskText(const char* prompt, char* text, int16_t capacity);
+int16_t EditLine(int16_t x, int16_t y, int16_t capacity, int16_t cursor, int16_t selected, char* text);
+// kind 1: keyboard repeat delay 0..3; any other: repeat rate 0..31.
+int16_t SpinNumber(int16_t value, int16_t kind);

@@ -1,0 +1,36 @@
+// Keys, pop-up boxes, label columns, list choosers and the help line.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc.h"
+
+// KeyCode: the BIOS key word's ASCII code when it is not zero, else 0x100 | scan code.
+namespace Key {
+constexpr int16_t Backspace = 8, Enter = 13, CtrlY = 25, Esc = 27, Space = 32, Plus = 43, Minus = 45;
+constexpr int16_t AltX = 0x12D, Home = 0x147, Up = 0x148, PgUp = 0x149, Left = 0x14B, Right = 0x14D,
+                  End = 0x14F, Down = 0x150, PgDn = 0x151, Del = 0x153;
+}  // namespace Key
+
+int16_t KeyCode(uint16_t biosKeyWord);
+int16_t ReadKey();
+// Non-zero when a key waits (the key stays waiting).
+int16_t KeyPressed();
+void BusyDelay(int16_t count);
+
+// A label table: consecutive 15-byte slots, each a NUL-terminated label.
+constexpr uint16_t LabelSlotSize = 15;
+
+extern int16_t highlightWidth;  // pixels of the list and menu highlight bar
+extern FarPtr statusBox;        // the help line's save buffer; null until opened
+
+// Saves what the box, its shadow and a margin cover, draws the shadow, clears the box
+// and frames it. Never returns null: without memory the program ends (QuitSetup).
+FarPtr OpenBox(int16_t column, int16_t row, int16_t width, int16_t height);
+void CloseBox(int16_t column, int16_t row, FarPtr buffer);
+void DrawLabelColumn(int16_t x, int16_t y, int16_t count, const char* labels);
+int16_t ListNavigate(int16_t x, int16_t y, int16_t start, int16_t count);
+// The chosen 0-based entry, or -1 when left with Esc.
+int16_t ChooseFromList(const char* labels, int16_t current, int16_t count);
+// -1 opens the help line, 0..3 shows help text k, 999 closes it.
+void StatusLine(int16_t k);
