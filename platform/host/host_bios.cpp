@@ -40,7 +40,13 @@ void DropKey() {
 bool WaitingForKey(bool reading) {
   uint16_t word;
   if (PeekKey(&word)) return true;
-  if (Machine().keySource == static_cast<uint8_t>(KeySource::None)) {
+  MachineState& m = Machine();
+  if (m.keySource == static_cast<uint8_t>(KeySource::Script)) {
+    if (m.keyQueueNext >= m.keyQueueLength) throw ProgramExit{124};
+    PushKey(m.keyQueue[m.keyQueueNext++]);
+    return true;
+  }
+  if (m.keySource == static_cast<uint8_t>(KeySource::None)) {
     if (reading) {
       std::fprintf(stderr, "no keyboard: run this program under pcrun to give it keys\n");
       throw ProgramExit{124};
@@ -99,6 +105,15 @@ bool PushKey(uint16_t keyWord) {
   Bda(tail + 1) = static_cast<uint8_t>(keyWord >> 8);
   Bda(0x1C) = next;
   return true;
+}
+
+void QueueKeys(const uint16_t* keyWords, uint16_t count) {
+  MachineState& m = Machine();
+  if (count > sizeof m.keyQueue / sizeof m.keyQueue[0]) count = sizeof m.keyQueue / sizeof m.keyQueue[0];
+  std::memcpy(m.keyQueue, keyWords, count * sizeof *keyWords);
+  m.keyQueueLength = count;
+  m.keyQueueNext = 0;
+  m.keySource = static_cast<uint8_t>(KeySource::Script);
 }
 
 }  // namespace pc

@@ -21,4 +21,10 @@ uint16_t CurrentOwner();
 // Puts a key word into the BIOS keyboard buffer; false when it is full.
 bool PushKey(uint16_t keyWord);
 
+// Makes the machine's keyboard a script: each key enters the BIOS buffer when the
+// buffer is empty and the program reads or tests the keyboard (never on a flush), so
+// a dialog that flushes type-ahead still gets its keys. When the script is used up,
+// the next read or test ends the program with status 124 (ProgramExit).
+void QueueKeys(const uint16_t* keyWords, uint16_t count);
+
 }  // namespace pc

@@ -43,6 +43,10 @@ struct MachineState {
   uint8_t portLatch[PortCount];  // last byte written to each port without a device model
   uint64_t virtualCycles;  // counted-spin iterations and port/bus time
   BusCounters counters;
+  // Keys of a script, delivered one at a time (see QueueKeys).
+  uint16_t keyQueue[4096];
+  uint16_t keyQueueLength;
+  uint16_t keyQueueNext;
 };
 
 enum class KeySource : uint8_t { None, Script, Window };

@@ -1,0 +1,70 @@
+// The emulated keyboard: the BIOS ring buffer, scripted keys and key names.
+#include <gtest/gtest.h>
+
+#include "platform/host/host_bios.h"
+#include "platform/host/key_names.h"
+#include "platform/pc.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using KeyboardTest = test::MachineTest;
+
+TEST(KeyNames, GiveTheBiosKeyWords) {
+  struct Case {
+    const char* name;
+    uint16_t word;
+  } cases[] = {{"Enter", 0x1C0D}, {"Esc", 0x011B}, {"Up", 0x4800}, {"Del", 0x5300},
+               {"F1", 0x3B00},    {"F10", 0x4400}, {"Alt-X", 0x2D00}, {"Ctrl-Y", 0x1519}};
+  for (const Case& c : cases) EXPECT_EQ(pc::KeyWordByName(c.name), c.word) << c.name;
+  for (const char* bad : {"enter", "F11", "F0", "Alt-x", "Ctrl-1", "Shift-A", ""})
+    EXPECT_FALSE(pc::KeyWordByName(bad).has_value()) << bad;
+  EXPECT_EQ(pc::TypedKeyWord('a'), 0x1E61);
+  EXPECT_EQ(pc::TypedKeyWord('A'), 0x1E41);
+  EXPECT_EQ(pc::TypedKeyWord('7'), 0x0837);
+  EXPECT_EQ(pc::TypedKeyWord('-'), 0x0C2D);
+  EXPECT_FALSE(pc::TypedKeyWord('\n').has_value());
+}
+
+TEST_F(KeyboardTest, BufferedKeysAreReadInOrderAndTestingLeavesThemWaiting) {
+  ASSERT_TRUE(pc::PushKey(0x1E61));
+  ASSERT_TRUE(pc::PushKey(0x1C0D));
+  uint16_t word = 0;
+  EXPECT_TRUE(BiosKeyAvailable(&word));
+  EXPECT_EQ(word, 0x1E61);
+  EXPECT_EQ(BiosReadKey(), 0x1E61);
+  EXPECT_EQ(BiosReadKey(), 0x1C0D);
+  EXPECT_FALSE(BiosKeyAvailable(&word));
+}
+
+TEST_F(KeyboardTest, TheRingBufferHoldsFifteenKeys) {
+  int stored = 0;
+  while (pc::PushKey(0x3920)) ++stored;
+  EXPECT_EQ(stored, 15);
+}
+
+TEST_F(KeyboardTest, ScriptedKeysArriveOneAtATimeAndSurviveAFlush) {
+  const uint16_t keys[] = {0x1E61, 0x011B};
+  pc::QueueKeys(keys, 2);
+  DosFlushKeyboard();  // no key is in the buffer yet: nothing is lost
+  uint16_t word = 0;
+  EXPECT_TRUE(BiosKeyAvailable(&word));
+  EXPECT_EQ(word, 0x1E61);
+  EXPECT_EQ(BiosReadKey(), 0x1E61);
+  DosFlushKeyboard();
+  EXPECT_EQ(BiosReadKey(), 0x011B);
+  try {
+    BiosKeyAvailable(&word);
+    ADD_FAILURE() << "a used-up script ends the program";
+  } catch (const pc::ProgramExit& e) {
+    EXPECT_EQ(e.status, 124);
+  }
+}
+
+TEST_F(KeyboardTest, WithoutAKeySourceAReadEndsTheProgram) {
+  uint16_t word;
+  EXPECT_FALSE(BiosKeyAvailable(&word));
+  EXPECT_THROW(BiosReadKey(), pc::ProgramExit);
+}
+
+}  // namespace
