@@ -17,6 +17,7 @@ function(add_pc_program target)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME "${target}" SUFFIX ".elf"
       RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
       COMMAND objcopy -O binary "$<TARGET_FILE:${target}>" "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${P_DOS_NAME}"
       VERBATIM)
     target_link_options(${target} PRIVATE

@@ -89,4 +89,4 @@ bool DosRename(const char* from, const char* to);       // 56h
 // ---- Program entry ----------------------------------------------------------
 // Each program defines this; the platform's start-up calls it with the command line
 // split as DOS gives it (argv[0] the program's name) and exits with its result.
-int ProgramMain(int argc, char** argv);
+extern "C" int ProgramMain(int argc, char** argv);

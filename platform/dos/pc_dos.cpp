@@ -310,30 +310,3 @@ bool DosRename(const char* from, const char* to) {
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry) : "d"(Near(from)), "D"(Near(to)) : "memory");
   return !carry;
 }
-
-// Called by the start-up: argv from the PSP's command tail, argv[0] the program's
-// path from the end of the environment block (DOS 3 and later).
-extern "C" [[noreturn]] void DosStart() {
-  constexpr int MaxArgs = 64;
-  static char tail[CommandTailMax + 1];
-  static char name[PathMax];
-  static char* argv[MaxArgs + 1];
-  uint16_t psp = ImageSegment();
-  uint16_t length = FarPeek8(MakeFar(psp, 0x80));
-  if (length > CommandTailMax) length = CommandTailMax;
-  FarCopyIn(tail, MakeFar(psp, 0x81), length);
-  for (uint16_t i = 0; i < length; ++i)
-    if (tail[i] == '\r') length = i;
-  tail[length] = 0;
-
-  uint16_t envSeg = FarPeek16(MakeFar(psp, 0x2C));
-  if (envSeg != 0) {
-    uint16_t at = 0;
-    while (FarPeek16(MakeFar(envSeg, at)) != 0) ++at;  // the double NUL ends the strings
-    at += 4;                                           // skip it and the count word
-    for (uint16_t n = 0; n < PathMax - 1; ++n, ++at)
-      if ((name[n] = static_cast<char>(FarPeek8(MakeFar(envSeg, at)))) == 0) break;
-  }
-  int argc = SplitCommandTail(tail, name, argv, MaxArgs);
-  DosExit(static_cast<uint8_t>(ProgramMain(argc, argv)));
-}

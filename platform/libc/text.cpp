@@ -39,25 +39,6 @@ uint16_t Digits(char* out, uint32_t value, uint16_t base, bool upper) {
   return n;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// One to four hex digits; advances text past them.
-bool ScanHexWord(const char*& text, uint16_t* value) {
-  uint16_t v = 0;
-  int count = 0;
-  for (int d; (d = HexValue(*text)) >= 0; ++text) {
-    if (++count > 4) return false;
-    v = static_cast<uint16_t>(v * 16 + d);
-  }
-  *value = v;
-  return count > 0;
-}
-
 }  // namespace
 
 int FormatTextV(char* buf, uint16_t size, const char* format, va_list args) {
@@ -148,14 +129,6 @@ void FormatFarAddress(char (&buf)[FarAddressTextSize], FarPtr p) {
   }
   buf[4] = ':';
   buf[9] = 0;
-}
-
-bool ScanFarAddress(const char* text, FarPtr* out) {
-  uint16_t seg, off;
-  if (!ScanHexWord(text, &seg) || *text++ != ':' || !ScanHexWord(text, &off) || *text != 0)
-    return false;
-  *out = MakeFar(seg, off);
-  return true;
 }
 
 int16_t ScanDecimal16(const char* text) {

@@ -73,6 +73,7 @@ extern ConfigRecord configRecord;
 constexpr uint16_t ConfigHeaderSize = 42;
 constexpr uint16_t ConfigFileSize = ConfigHeaderSize + 1 + sizeof(ConfigRecord);  // 567
 extern const char ConfigHeader[ConfigHeaderSize + 1];
+constexpr char ConfigFile[] = "O.CNF";
 
 void LoadDefaults();
 void ReadConfigFile();

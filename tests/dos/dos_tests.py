@@ -62,6 +62,23 @@ def the_child_is_found_on_the_path(ctx):
     expect(result.statuses[1] == 0, f"status {result.statuses}: {result.read('SEAM.TXT')!r}")
 
 
+ICON_BLOCK = 3040
+
+
+@case
+def iconpack_fills_its_parents_block(ctx):
+    files = {"BLKPAR.COM": ctx.binary("BLKPAR.COM"), "ICONPACK.COM": ctx.binary("ICONPACK.COM")}
+    result = ctx.run([f"BLKPAR.COM {ICON_BLOCK} ICONPACK.COM @1 ICON10 extra"], files)
+    block = result.read("BLOCKS.BIN")
+    expect(result.statuses == [0], f"status {result.statuses}")
+    for i in range(40):
+        expect(block[76 * i:76 * i + 4] == b"\x03\x00\x06\x00", f"record {i} header {block[76 * i:76 * i + 4]!r}")
+    for keyword in ["icon10", "ICON1", "ICON100"]:
+        result = ctx.run([f"BLKPAR.COM {ICON_BLOCK} ICONPACK.COM @1 {keyword}"], files)
+        expect(result.statuses[0] != 0, f"{keyword}: status {result.statuses}")
+        expect(result.read("BLOCKS.BIN") == b"\xA5" * ICON_BLOCK, f"{keyword}: the block was written")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dos-bin", required=True)

@@ -1,0 +1,50 @@
+// Saving O.CNF, the one way out of setup that keeps the changes. The new file is
+// written beside the old one and replaces it only when it is complete, so a full disk
+// or a write-protected directory never costs the settings the user had.
+#include "platform/pc.h"
+#include "setup/core/config_record.h"
+#include "setup/ui/video_modes.h"
+#include "setup/ui/widgets.h"
+
+namespace {
+
+constexpr char SaveFile[] = "O.$$$";
+constexpr uint8_t EndOfText = 0x1A;
+
+bool WriteAll(int16_t file, const void* bytes, uint16_t count) {
+  uint16_t done = 0;
+  return DosWrite(file, bytes, count, &done) && done == count;
+}
+
+// Writes header, marker and record to the save file; false on any DOS error.
+bool WriteSaveFile() {
+  int16_t file = DosCreate(SaveFile);
+  if (file == NoFile) return false;
+  bool ok = WriteAll(file, ConfigHeader, ConfigHeaderSize) && WriteAll(file, &EndOfText, 1) &&
+            WriteAll(file, &configRecord, sizeof configRecord);
+  return DosClose(file) && ok;
+}
+
+[[noreturn]] void LeaveGraphicsAndExit(const char* message, uint8_t status) {
+  StatusLine(999);
+  RestoreTextMode();
+  if (message != nullptr) ConsoleWrite(message);
+  DosExit(status);
+}
+
+}  // namespace
+
+void SaveAndExit() {
+  static constexpr char NotSaved[] =
+      "\a\n\tError H1735 : <O  DA  MI> Configuration not saved, O.CNF unchanged..!\n";
+  bool complete = WriteSaveFile();
+  // DOS renames never replace a file, so the old one goes first.
+  bool hadOld = DosFileExists(ConfigFile);
+  bool oldGone = complete && (!hadOld || DosDelete(ConfigFile));
+  if (oldGone && DosRename(SaveFile, ConfigFile)) LeaveGraphicsAndExit(nullptr, 0);
+  // The old file is gone and the rename failed: the settings live only in O.$$$.
+  if (oldGone && hadOld)
+    LeaveGraphicsAndExit("\a\n\tError H1736 : <O  DA  MI> Configuration kept in O.$$$, not in O.CNF..!\n", 255);
+  DosDelete(SaveFile);
+  LeaveGraphicsAndExit(NotSaved, 255);
+}

@@ -1,0 +1,80 @@
+// setup's start-up: parent or standalone mode, the font blocks, then the settings,
+// the adapter, the main screen and the menus, which end the process.
+#include "setup/core/setup_main.h"
+
+#include "platform/libc/text.h"
+#include "setup/core/config_record.h"
+#include "setup/menus/menus.h"
+#include "setup/raster/hangul_text.h"
+#include "setup/ui/video_modes.h"
+#include "setup/ui/widgets.h"
+
+FontBuffers fontBuffers;
+
+namespace {
+
+constexpr char FontProvider[] = "ODAMI.FNT";
+
+[[noreturn]] void FontNotFound() {
+  ConsoleWrite("\a\n\t\tFatal Error H1734 : Font not found..!");
+  DosExit(255);
+}
+
+// A block of `bytes` from DOS; false when DOS has no room.
+bool AllocateBlock(uint16_t bytes, FarPtr* block) {
+  uint16_t seg = DosAllocate(static_cast<uint16_t>((bytes + 15) / 16));
+  *block = MakeFar(seg, 0);
+  return seg != 0;
+}
+
+}  // namespace
+
+void SetupMain(int argc, char** argv) {
+  // Parent mode: the parent holds the blocks and names them. An address that is not
+  // two hex numbers around a colon is fatal before anything is drawn.
+  if (argc >= 5 && TextEqual(argv[4], "H1700")) {
+    if (!ScanFarAddress(argv[1], &fontBuffers.hangul) || !ScanFarAddress(argv[2], &fontBuffers.latin) ||
+        !ScanFarAddress(argv[3], &fontBuffers.special))
+      FontNotFound();
+    SetupFontTables();
+  } else if (AcquireFonts() == 0) {
+    FontNotFound();
+  }
+  LoadDefaults();
+  InitGraphics();
+  DrawSummaryFrame();
+  ShowSummary(0);
+  ShowSummary(1);
+  ShowSummary(2);
+  RunMenus();
+  QuitSetup();  // the menus end the process; never reached
+}
+
+int16_t AcquireFonts() {
+  // Blocks obtained before a failure are not given back: the process ends.
+  bool ok = AllocateBlock(HangulBlockSize, &fontBuffers.hangul);
+  ok = ok && AllocateBlock(LatinBlockSize, &fontBuffers.latin);
+  ok = ok && AllocateBlock(SpecialBlockSize, &fontBuffers.special);
+  if (!ok || RunFontProvider() == 0) return 0;
+  SetupFontTables();
+  return 1;
+}
+
+int16_t RunFontProvider() {
+  if (!DosFileExists(FontProvider)) {
+    ConsoleWrite("\n\tFatal Error H1734 :  <O  DA  MI> Font read file not found..!\n");
+    return 0;
+  }
+  char hangul[FarAddressTextSize], latin[FarAddressTextSize], special[FarAddressTextSize];
+  FormatText(hangul, sizeof hangul, "%p", fontBuffers.hangul);
+  FormatText(latin, sizeof latin, "%p", fontBuffers.latin);
+  FormatText(special, sizeof special, "%p", fontBuffers.special);
+  const char* args[] = {FontProvider, hangul, latin, special, "HSEG00", nullptr};
+  return DosExec(FontProvider, args) == 0 ? 1 : 0;
+}
+
+void QuitSetup() {
+  StatusLine(999);
+  RestoreTextMode();
+  DosExit(255);
+}
