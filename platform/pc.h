@@ -21,17 +21,23 @@ constexpr FarPtr FarAdd(FarPtr p, uint16_t delta) {
 constexpr uint32_t FarLinear(FarPtr p) { return uint32_t(p.seg) * 16u + p.off; }
 
 // ---- Far memory -------------------------------------------------------------
+// The byte and word accessors and the port accesses are inline on DOS (one segment
+// load and one move each), out of line over the emulated machine.
+#if defined(PC_TARGET_DOS)
+#include "platform/dos/pc_dos_inline.h"
+#else
 uint8_t FarPeek8(FarPtr p);
 uint16_t FarPeek16(FarPtr p);  // little-endian, as the CPU reads a word
 void FarPoke8(FarPtr p, uint8_t value);
 void FarPoke16(FarPtr p, uint16_t value);
+uint8_t InB(uint16_t port);
+void OutB(uint16_t port, uint8_t value);
+#endif
 void FarCopyIn(void* dst, FarPtr src, uint16_t count);         // far -> near
 void FarCopyOut(FarPtr dst, const void* src, uint16_t count);  // near -> far
 void FarFill(FarPtr dst, uint8_t value, uint16_t count);
 
 // ---- I/O ports and interrupts -----------------------------------------------
-uint8_t InB(uint16_t port);
-void OutB(uint16_t port, uint8_t value);
 void DisableInterrupts();  // CLI
 void EnableInterrupts();   // STI
 

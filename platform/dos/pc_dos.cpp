@@ -40,26 +40,6 @@ void WriteStdout(const char* text, uint16_t count) {
 
 }  // namespace
 
-uint8_t FarPeek8(FarPtr p) {
-  uint8_t v;
-  asm volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(v) : "r"(p.seg), "b"(p.off) : "memory");
-  return v;
-}
-
-uint16_t FarPeek16(FarPtr p) {
-  uint16_t v;
-  asm volatile("movw %1, %%fs\n\tmovw %%fs:(%2), %0" : "=r"(v) : "r"(p.seg), "b"(p.off) : "memory");
-  return v;
-}
-
-void FarPoke8(FarPtr p, uint8_t value) {
-  asm volatile("movw %0, %%fs\n\tmovb %2, %%fs:(%1)" : : "r"(p.seg), "b"(p.off), "q"(value) : "memory");
-}
-
-void FarPoke16(FarPtr p, uint16_t value) {
-  asm volatile("movw %0, %%fs\n\tmovw %2, %%fs:(%1)" : : "r"(p.seg), "b"(p.off), "r"(value) : "memory");
-}
-
 void FarCopyIn(void* dst, FarPtr src, uint16_t count) {
   uint16_t si = src.off, di = Near(dst);
   asm volatile("pushw %%ds\n\tmovw %3, %%ds\n\trep movsb\n\tpopw %%ds"
@@ -83,14 +63,6 @@ void FarFill(FarPtr dst, uint8_t value, uint16_t count) {
                : "a"(value), "r"(dst.seg)
                : "memory");
 }
-
-uint8_t InB(uint16_t port) {
-  uint8_t v;
-  asm volatile("inb %1, %0" : "=a"(v) : "d"(port));
-  return v;
-}
-
-void OutB(uint16_t port, uint8_t value) { asm volatile("outb %0, %1" : : "a"(value), "d"(port)); }
 
 void DisableInterrupts() { asm volatile("cli" ::: "memory"); }
 void EnableInterrupts() { asm volatile("sti" ::: "memory"); }

@@ -9,6 +9,7 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dosbox  # noqa: E402
 
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CASES = []
 
 
@@ -77,6 +78,30 @@ def iconpack_fills_its_parents_block(ctx):
         result = ctx.run([f"BLKPAR.COM {ICON_BLOCK} ICONPACK.COM @1 {keyword}"], files)
         expect(result.statuses[0] != 0, f"{keyword}: status {result.statuses}")
         expect(result.read("BLOCKS.BIN") == b"\xA5" * ICON_BLOCK, f"{keyword}: the block was written")
+
+
+def expected_splash_planes():
+    """The planes the stored picture paints, decoded by the encoder's own decoder."""
+    sys.path.insert(0, os.path.join(REPO, "tools", "splash"))
+    import draw_title
+    import encode_splash
+    screen, _, _ = encode_splash.Decode(encode_splash.Encode(draw_title.DrawTitle()))
+    return b"".join(bytes(screen[line][plane]) for plane in range(4) for line in range(350))
+
+
+@case
+def splash_paints_the_ega_planes(ctx):
+    files = {"PLNDUMP.COM": ctx.binary("PLNDUMP.COM"), "SPLASH.COM": ctx.binary("SPLASH.COM")}
+    # The default machine is a VGA: an EGA's registers cannot be read back.
+    result = ctx.run(["PLNDUMP.COM SPLASH.COM $", "PLNDUMP.COM SPLASH.COM"], files)
+    expect(result.statuses == [0, 255], f"statuses {result.statuses}")
+    dump = result.read("PLANES.BIN")
+    expect(len(dump) == 112001, f"dump of {len(dump)} bytes")
+    expect(dump[-1] & 0x0F == 0x0F, f"without '$' the Map Mask was left {dump[-1]:#x}")
+    expect(dump[:-1] == bytes(112000), "without '$' the screen was touched")
+    first = ctx.run(["PLNDUMP.COM SPLASH.COM $"], files).read("PLANES.BIN")
+    expect(first[-1] & 0x0F == 0x08, f"Map Mask after the picture {first[-1]:#x}")
+    expect(first[:-1] == expected_splash_planes(), "the planes differ from the picture")
 
 
 def main():
