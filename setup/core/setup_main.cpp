@@ -9,8 +9,6 @@
 #include "setup/ui/video_modes.h"
 #include "setup/ui/widgets.h"
 
-FontBuffers fontBuffers;
-
 namespace {
 
 constexpr char FontProvider[] = "ODAMI.FNT";

@@ -1,0 +1,287 @@
+// The raster surface: row-unit fills and copies, 16-line cell walks and pixel lines on
+// either screen layout.
+#include "setup/raster/raster.h"
+
+namespace {
+
+constexpr uint16_t PlanarSegment = 0xA000;
+constexpr uint16_t BankedSegment = 0xB800;
+constexpr uint16_t LineBytes = 80;
+constexpr uint16_t BankBytes = 0x2000;
+constexpr uint16_t BankCount = 4;
+
+constexpr uint16_t NormalBankBase[4] = {0x0000, 0x2000, 0x4000, 0x6000};
+constexpr uint16_t NormalBankStep[6] = {0x2000, 0x2000, 0x2000, 0xA050, 0x2000, 0x2000};
+// AdapterId 9 keeps lines 4r + 1 and 4r + 2 in each other's banks.
+constexpr uint16_t AlternateBankBase[4] = {0x0000, 0x4000, 0x2000, 0x6000};
+constexpr uint16_t AlternateBankStep[6] = {0x4000, 0xE000, 0x4000, 0xA050, 0x4000, 0xE000};
+
+// A cell is four phases of four lines: lines j, j + 4, j + 8, j + 12 lie one stride
+// apart (one bank line on BankedSurface, four scan lines on PlanarSurface) and each
+// phase begins one step after the previous one.
+constexpr uint16_t PlanarPhaseStep[3] = {LineBytes, LineBytes, LineBytes};
+constexpr uint16_t CellLines = 16;
+
+struct Cell {
+  uint16_t segment;
+  uint16_t offset[CellLines];  // line y + k at offset[k]
+};
+
+Cell LocateCell(int16_t column, int16_t y) {
+  Cell cell;
+  uint16_t at, stride;
+  const uint16_t* step;
+  if (PlanarFlag) {
+    cell.segment = PlanarSegment;
+    at = static_cast<uint16_t>(y * LineBytes + column);
+    stride = 4 * LineBytes;
+    step = PlanarPhaseStep;
+  } else {
+    uint16_t phase = y & 3;
+    cell.segment = BankedSegment;
+    at = static_cast<uint16_t>(BankBase[phase] + (y >> 2) * LineBytes + column);
+    stride = LineBytes;
+    step = BankStep + phase;
+  }
+  for (uint16_t j = 0;; ++j) {
+    uint16_t line = at;
+    for (uint16_t k = j; k < CellLines; k += 4) {
+      cell.offset[k] = line;
+      line = static_cast<uint16_t>(line + stride);
+    }
+    if (j == 3) return cell;  // three steps between the four phases
+    at = static_cast<uint16_t>(at + step[j]);
+  }
+}
+
+enum class Blend : uint8_t { Or, And, Xor };
+
+template <Blend B>
+void BlendCell(int16_t column, int16_t y, uint16_t pattern) {
+  Cell cell = LocateCell(column, y);
+  for (uint16_t k = 0; k < CellLines; ++k) {
+    FarPtr at = MakeFar(cell.segment, cell.offset[k]);
+    uint8_t value = static_cast<uint8_t>(k & 1 ? pattern >> 8 : pattern);
+    uint8_t old = FarPeek8(at);
+    FarPoke8(at, static_cast<uint8_t>(B == Blend::Or ? old | value : B == Blend::And ? old & value : old ^ value));
+  }
+}
+
+// Line k of the cell takes bytes[k * spacing].
+void StoreCell(int16_t column, int16_t y, const uint8_t* bytes, uint16_t spacing) {
+  Cell cell = LocateCell(column, y);
+  for (uint16_t k = 0; k < CellLines; ++k, bytes += spacing) FarPoke8(MakeFar(cell.segment, cell.offset[k]), *bytes);
+}
+
+// A rectangle's line runs in save-buffer order: count row units of four bank lines
+// (BankedSurface, banks in address order) or count scan lines (PlanarSurface).
+class RunWalk {
+ public:
+  RunWalk(int16_t column, int16_t row, int16_t count) {
+    if (PlanarFlag) {
+      segment_ = PlanarSegment;
+      banks_ = 1;
+      offset_ = static_cast<uint16_t>(row * 4 * LineBytes + column);
+    } else {
+      segment_ = BankedSegment;
+      banks_ = BankCount;
+      offset_ = static_cast<uint16_t>(row * LineBytes + column);
+    }
+    left_ = count * banks_;
+  }
+
+  bool More() const { return left_ > 0; }
+
+  FarPtr Next() {
+    FarPtr line = MakeFar(segment_, static_cast<uint16_t>(offset_ + bank_ * BankBytes));
+    --left_;
+    if (++bank_ == banks_) {
+      bank_ = 0;
+      offset_ = static_cast<uint16_t>(offset_ + LineBytes);
+    }
+    return line;
+  }
+
+ private:
+  uint16_t segment_;
+  uint16_t offset_;
+  uint16_t bank_ = 0;
+  uint16_t banks_;
+  int32_t left_;
+};
+
+// What the second header word of a save buffer holds for a height in row units.
+int16_t RunCount(int16_t height) { return PlanarFlag ? static_cast<int16_t>(height * 4) : height; }
+
+// Far to far through a near bounce; a screen line is at most 80 bytes.
+void CopyFar(FarPtr to, FarPtr from, uint16_t count) {
+  uint8_t bounce[LineBytes];
+  while (count != 0) {
+    uint16_t n = count < LineBytes ? count : LineBytes;
+    FarCopyIn(bounce, from, n);
+    FarCopyOut(to, bounce, n);
+    from = FarAdd(from, n);
+    to = FarAdd(to, n);
+    count = static_cast<uint16_t>(count - n);
+  }
+}
+
+// Moves the screen bytes of a rectangle to the save buffer (save) or back.
+void CopyRuns(int16_t column, int16_t row, uint16_t width, int16_t count, FarPtr buffer, bool save) {
+  FarPtr at = FarAdd(buffer, 4);
+  for (RunWalk walk(column, row, count); walk.More(); at = FarAdd(at, width)) {
+    FarPtr line = walk.Next();
+    CopyFar(save ? at : line, save ? line : at, width);
+  }
+}
+
+// The scan line that DrawLine is on, carried from line to line without recomputing.
+class LineCursor {
+ public:
+  LineCursor(int16_t y, bool down) : down_(down) {
+    if (PlanarFlag) {
+      segment_ = PlanarSegment;
+      offset_ = static_cast<uint16_t>(y * LineBytes);
+    } else {
+      segment_ = BankedSegment;
+      offset_ = static_cast<uint16_t>(BankBase[y & 3] + (y >> 2) * LineBytes);
+      // Counted in the direction of travel: both step tables read the same backwards
+      // (entry 0 equals entry 2), so subtracting them walks up.
+      phase_ = static_cast<uint16_t>(down ? y & 3 : 3 - (y & 3));
+    }
+  }
+
+  void Move() {
+    uint16_t step = LineBytes;
+    if (!PlanarFlag) {
+      step = BankStep[phase_];
+      phase_ = (phase_ + 1) & 3;
+    }
+    offset_ = static_cast<uint16_t>(down_ ? offset_ + step : offset_ - step);
+  }
+
+  void Plot(int16_t x) {
+    FarPtr at = MakeFar(segment_, static_cast<uint16_t>(offset_ + (x >> 3)));
+    uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
+    uint8_t old = FarPeek8(at);
+    FarPoke8(at, static_cast<uint8_t>(InverseVideo ? old & ~mask : old | mask));
+  }
+
+ private:
+  uint16_t segment_;
+  uint16_t offset_;
+  uint16_t phase_ = 0;
+  bool down_;
+};
+
+// HighlightSpan's edge masks, the same byte for both line parities.
+constexpr uint16_t LeftMask[8] = {0xFFFF, 0x7F7F, 0x3F3F, 0x1F1F, 0x0F0F, 0x0707, 0x0303, 0x0101};
+constexpr uint16_t RightMask[8] = {0x0000, 0x8080, 0xC0C0, 0xE0E0, 0xF0F0, 0xF8F8, 0xFCFC, 0xFEFE};
+
+}  // namespace
+
+uint16_t PlanarFlag = 0;
+// The normal order until SelectBankOrder says otherwise.
+uint16_t BankBase[4] = {NormalBankBase[0], NormalBankBase[1], NormalBankBase[2], NormalBankBase[3]};
+uint16_t BankStep[6] = {NormalBankStep[0], NormalBankStep[1], NormalBankStep[2],
+                        NormalBankStep[3], NormalBankStep[4], NormalBankStep[5]};
+uint16_t InverseVideo = 0xFF;
+
+void SelectBankOrder(bool alternate) {
+  const uint16_t* base = alternate ? AlternateBankBase : NormalBankBase;
+  const uint16_t* step = alternate ? AlternateBankStep : NormalBankStep;
+  for (uint16_t i = 0; i < 4; ++i) BankBase[i] = base[i];
+  for (uint16_t i = 0; i < 6; ++i) BankStep[i] = step[i];
+}
+
+void FillCells(int16_t column, int16_t row, int16_t width, int16_t height, uint8_t fill) {
+  for (RunWalk walk(column, row, RunCount(height)); walk.More();)
+    FarFill(walk.Next(), fill, static_cast<uint16_t>(width));
+}
+
+void SaveRect(int16_t column, int16_t row, int16_t width, int16_t height, FarPtr buffer) {
+  int16_t count = RunCount(height);
+  FarPoke16(buffer, static_cast<uint16_t>(width));
+  FarPoke16(FarAdd(buffer, 2), static_cast<uint16_t>(count));
+  CopyRuns(column, row, static_cast<uint16_t>(width), count, buffer, true);
+}
+
+void RestoreRect(int16_t column, int16_t row, FarPtr buffer) {
+  CopyRuns(column, row, FarPeek16(buffer), static_cast<int16_t>(FarPeek16(FarAdd(buffer, 2))), buffer, false);
+}
+
+void OrCellPattern(int16_t column, int16_t y, uint16_t pattern) { BlendCell<Blend::Or>(column, y, pattern); }
+void AndCellPattern(int16_t column, int16_t y, uint16_t pattern) { BlendCell<Blend::And>(column, y, pattern); }
+void XorCellPattern(int16_t column, int16_t y, uint16_t pattern) { BlendCell<Blend::Xor>(column, y, pattern); }
+
+void PutGlyph8(int16_t column, int16_t y, const uint8_t* glyph) { StoreCell(column, y, glyph, 1); }
+
+void PutGlyph16(int16_t column, int16_t y, const uint8_t* glyph) {
+  Cell cell = LocateCell(column, y);
+  for (uint16_t k = 0; k < CellLines; ++k, glyph += 2)
+    FarPoke16(MakeFar(cell.segment, cell.offset[k]), static_cast<uint16_t>(glyph[0] | glyph[1] << 8));
+}
+
+void PutGlyphHalf(int16_t column, int16_t y, const uint8_t* glyph, int16_t half) {
+  StoreCell(column, y, glyph + half, 2);
+}
+
+void InvertCells(int16_t x, int16_t y, int16_t count) {
+  for (int16_t i = 0; i < count; ++i) XorCellPattern(static_cast<int16_t>((x >> 3) + i), y, 0xFFFF);
+}
+
+// Forces pixels 0, 2, 4, 6 of the even lines and 1, 3, 5, 7 of the odd lines to the
+// background, in either polarity.
+void ShadeCells(int16_t x, int16_t y, int16_t count) {
+  for (int16_t i = 0; i < count; ++i) {
+    auto column = static_cast<int16_t>((x >> 3) + i);
+    if (InverseVideo)
+      OrCellPattern(column, y, 0x55AA);
+    else
+      AndCellPattern(column, y, 0xAA55);
+  }
+}
+
+void HighlightSpan(int16_t x, int16_t y, int16_t width) {
+  auto end = static_cast<int16_t>(x + width);
+  auto column = static_cast<int16_t>(x >> 3);
+  uint16_t mask = LeftMask[x & 7];
+  for (; column < end >> 3; mask = 0xFFFF) XorCellPattern(column++, y, mask);
+  // Carries both masks when the span starts and ends in one byte; XORs nothing when
+  // the span ends on a byte boundary.
+  XorCellPattern(column, y, mask & RightMask[end & 7]);
+}
+
+void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  int16_t sx = x1 > x2 ? -1 : 1;
+  int16_t sy = y1 > y2 ? -1 : 1;
+  auto dx = static_cast<int16_t>(x1 > x2 ? x1 - x2 : x2 - x1);
+  auto dy = static_cast<int16_t>(y1 > y2 ? y1 - y2 : y2 - y1);
+  bool steep = dy > dx;
+  int16_t n = steep ? dy : dx;
+  auto err = static_cast<int16_t>(n >> 1);
+  LineCursor line(y1, sy > 0);
+  int16_t x = x1;
+  for (int16_t i = 0; i <= n; ++i) {
+    line.Plot(x);
+    err = static_cast<int16_t>(err + (steep ? dx : dy));
+    if (steep)
+      line.Move();
+    else
+      x = static_cast<int16_t>(x + sx);
+    if (err >= n) {
+      err = static_cast<int16_t>(err - n);
+      if (steep)
+        x = static_cast<int16_t>(x + sx);
+      else
+        line.Move();
+    }
+  }
+}
+
+void DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  DrawLine(x1, y1, x2, y1);
+  DrawLine(x2, y1, x2, y2);
+  DrawLine(x2, y2, x1, y2);
+  DrawLine(x1, y2, x1, y1);
+}

@@ -1,0 +1,386 @@
+#include "setup/raster/hangul_text.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "setup/core/setup_main.h"
+#include "setup/raster/johab.h"
+#include "setup/raster/raster.h"
+#include "tests/setup_raster/screen_view.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using Cell16 = std::array<uint8_t, 32>;
+
+// Fixture fonts whose glyphs say what they are. Hangul pieces (layout 0): piece n of
+// group g of kind k holds 0xB0 + k, g, n in bytes 8k to 8k + 2 and zeros elsewhere, so
+// a composed cell shows each piece it was built from. 8x16 glyph j of block 2 begins
+// with 0xC0 | j >> 8, j & 0xFF; special glyph j begins with 0xE0, j. The space is blank.
+constexpr uint16_t KindStart[3] = {0, 7360, 10304};
+constexpr uint16_t Stride[3] = {736, 736, 992};
+constexpr int Groups[3] = {10, 4, 4};
+constexpr int PiecesPerGroup[3] = {23, 23, 31};
+constexpr int SpaceGlyph = 288;
+
+struct Piece {
+  int group = -1, number = -1;  // -1: absent
+  bool operator==(const Piece&) const = default;
+};
+struct Composition {
+  Piece initial, vowel, final;
+  bool operator==(const Composition&) const = default;
+};
+void PrintTo(const Piece& p, std::ostream* os) {
+  if (p.group < 0)
+    *os << "none";
+  else
+    *os << "group " << p.group << " piece " << p.number;
+}
+void PrintTo(const Composition& c, std::ostream* os) {
+  *os << "{initial ";
+  PrintTo(c.initial, os);
+  *os << ", vowel ";
+  PrintTo(c.vowel, os);
+  *os << ", final ";
+  PrintTo(c.final, os);
+  *os << "}";
+}
+
+Composition Decode(const Cell16& cell) {
+  Piece pieces[3];
+  for (int k = 0; k < 3; ++k) {
+    const uint8_t* r = &cell[8 * k];
+    bool empty = true;
+    for (int i = 0; i < 8; ++i) empty = empty && r[i] == 0;
+    if (empty) continue;
+    bool wellFormed = r[0] == 0xB0 + k && r[3] == 0 && r[4] == 0 && r[5] == 0 && r[6] == 0 && r[7] == 0;
+    pieces[k] = wellFormed ? Piece{r[1], r[2]} : Piece{-2, -2};
+  }
+  return {pieces[0], pieces[1], pieces[2]};
+}
+
+uint8_t* Linear(FarPtr p) { return &pc::Machine().memory[FarLinear(p)]; }
+
+FarPtr Allocate(uint16_t bytes) { return MakeFar(DosAllocate(uint16_t((bytes + 15) / 16)), 0); }
+
+class TextTest : public test::MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    fontBuffers = {Allocate(HangulBlockSize), Allocate(LatinBlockSize), Allocate(SpecialBlockSize)};
+    uint8_t* hangul = Linear(fontBuffers.hangul);
+    std::memset(hangul, 0, HangulBlockSize);
+    for (int k = 0; k < 3; ++k)
+      for (int g = 0; g < Groups[k]; ++g)
+        for (int n = 0; n < PiecesPerGroup[k]; ++n) {
+          uint8_t* piece = hangul + KindStart[k] + Stride[k] * g + 32 * n;
+          piece[8 * k] = uint8_t(0xB0 + k);
+          piece[8 * k + 1] = uint8_t(g);
+          piece[8 * k + 2] = uint8_t(n);
+        }
+    uint8_t* latin = Linear(fontBuffers.latin);
+    for (int j = 0; j < 384; ++j)
+      for (int i = 0; i < 16; ++i) latin[16 * j + i] = LatinByte(j, i);
+    uint8_t* special = Linear(fontBuffers.special);
+    for (int j = 0; j < 128; ++j)
+      for (int i = 0; i < 32; ++i) special[32 * j + i] = i == 0 ? 0xE0 : i == 1 ? uint8_t(j) : uint8_t(j * 3 + i * 17);
+    SetupFontTables();
+    test::UseSurface(Planar(), 0x00);
+    blank.Fill(0);
+    blank.Store();
+  }
+
+  static uint8_t LatinByte(int glyph, int line) {
+    if (glyph == SpaceGlyph) return 0;
+    return line == 0 ? uint8_t(0xC0 | glyph >> 8) : line == 1 ? uint8_t(glyph) : uint8_t(glyph * 7 + line * 29);
+  }
+  static const test::Surface& Planar() { return test::Surfaces[0]; }
+
+  test::Screen Now() {
+    test::Screen s(Planar());
+    s.Load();
+    return s;
+  }
+  // The 16x16 cell at `column`, line 2k then 2k + 1, as a glyph is laid out.
+  Cell16 CellAt(int column, int y) {
+    test::Screen s = Now();
+    Cell16 cell;
+    for (int k = 0; k < 16; ++k) {
+      cell[2 * k] = s.At(column, y + k);
+      cell[2 * k + 1] = s.At(column + 1, y + k);
+    }
+    return cell;
+  }
+  // The 8x16 glyph index at `column`, read back from its first two lines; -1 for
+  // anything that is not a whole fixture glyph.
+  int GlyphAt(int column, int y, uint8_t inverse = 0) {
+    test::Screen s = Now();
+    bool blank = true;
+    for (int i = 0; i < 16; ++i) blank = blank && s.At(column, y + i) == inverse;
+    if (blank) return SpaceGlyph;
+    uint8_t b0 = s.At(column, y) ^ inverse, b1 = s.At(column, y + 1) ^ inverse;
+    if ((b0 & 0xFE) != 0xC0) return -1;
+    int glyph = (b0 & 1) << 8 | b1;
+    for (int i = 0; i < 16; ++i)
+      if ((s.At(column, y + i) ^ inverse) != LatinByte(glyph, i)) return -1;
+    return glyph;
+  }
+  Composition DrawnSyllable(uint8_t first, uint8_t second) {
+    DrawHangul(0, 0, first, second, HangulLayoutIndex, 2);
+    return Decode(CellAt(0, 0));
+  }
+
+  test::Screen blank{Planar()};
+};
+
+// ---- composition ------------------------------------------------------------------
+
+struct SyllableCase {
+  const char* name;
+  uint8_t first, second;
+  Composition pieces;
+};
+
+constexpr Piece None{};
+const SyllableCase SyllableCases[] = {
+    // 가: ㄱ and ㅏ from the first groups.
+    {"Ga", 0x88, 0x61, {{0, 0}, {0, 0}, None}},
+    // 각: a final moves the initial to group 5 and the vowel to group 2.
+    {"Gak", 0x88, 0x62, {{5, 0}, {2, 0}, {0, 0}}},
+    // 과: ㅘ takes initial group 3; after ㄱ the vowel stays in group 0.
+    {"Gwa", 0x89, 0xC1, {{3, 0}, {0, 9}, None}},
+    // 놔: after any initial but ㄱ and ㅋ the vowel takes group 1.
+    {"Nwa", 0x91, 0xC1, {{3, 2}, {1, 9}, None}},
+    // 카, 캉: ㅋ keeps the vowel in the ㄱ groups.
+    {"Kha", 0xC4, 0x61, {{0, 15}, {0, 0}, None}},
+    {"Khang", 0xC4, 0x77, {{5, 15}, {2, 0}, {0, 20}}},
+    // 군: ㅜ with a final: initial group 7, final group 3.
+    {"Gun", 0x8A, 0x85, {{7, 0}, {2, 13}, {3, 3}}},
+    // 힣: the last syllable, the highest pieces.
+    {"Hih", 0xD3, 0xBD, {{5, 18}, {3, 20}, {1, 26}}},
+    // Initial fill: the vowel alone; initial and vowel fill: the final alone.
+    {"VowelAlone", 0x84, 0x61, {None, {1, 0}, None}},
+    {"FinalAlone", 0x84, 0x42, {None, None, {0, 0}}},
+    {"InitialAlone", 0x88, 0x41, {{0, 0}, None, None}},
+    // 0xD4 with a second byte below 0x80 is a Hangul code: initial field 21.
+    {"D4WithLowSecondByte", 0xD4, 0x41, {{0, 20}, None, None}},
+};
+
+void PrintTo(const SyllableCase& c, std::ostream* os) { *os << c.name; }
+
+class SyllableTest : public TextTest, public ::testing::WithParamInterface<SyllableCase> {};
+
+TEST_P(SyllableTest, TakesItsPiecesFromTheGroupsOfItsShape) {
+  EXPECT_EQ(DrawnSyllable(GetParam().first, GetParam().second), GetParam().pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, SyllableTest, ::testing::ValuesIn(SyllableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextTest, ACodeWithoutAnyPieceDrawsABlankCellInEitherPolarity) {
+  for (uint8_t inverse : {0x00, 0xFF}) {
+    InverseVideo = inverse;
+    DrawHangul(0, 0, 0x88, 0x62, HangulLayoutIndex, 2);  // leaves 각 in the glyph buffer
+    DrawHangul(0, 0, 0x84, 0x41, HangulLayoutIndex, 2);  // the fill code
+    Cell16 background;
+    background.fill(inverse);
+    EXPECT_EQ(CellAt(0, 0), background);
+  }
+}
+
+TEST_F(TextTest, SpecialCodesTakeTheGlyphsOfBlockThree) {
+  for (auto [second, glyph] : {std::pair{0xA8, 40}, std::pair{0x80, 0}, std::pair{0xFF, 127}}) {
+    DrawHangul(0, 0, 0xD4, uint8_t(second), HangulLayoutIndex, 2);
+    Cell16 cell = CellAt(0, 0);
+    EXPECT_EQ(cell[0], 0xE0);
+    EXPECT_EQ(cell[1], glyph);
+    EXPECT_EQ(cell[31], uint8_t(glyph * 3 + 31 * 17));
+  }
+}
+
+TEST_F(TextTest, InverseVideoInvertsEveryCell) {
+  DrawHangul(0, 0, 0x88, 0x62, HangulLayoutIndex, 2);
+  Cell16 normal = CellAt(0, 0);
+  InverseVideo = 0xFF;
+  DrawHangul(0, 0, 0x88, 0x62, HangulLayoutIndex, 2);
+  Cell16 inverse = CellAt(0, 0);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(inverse[i], uint8_t(~normal[i])) << "byte " << i;
+
+  DrawText(16, 20, " ");
+  test::Screen s = Now();
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(s.At(2, 20 + k), 0xFF) << "line " << k;
+}
+
+TEST_F(TextTest, HalvesDrawOneByteColumnOfTheCell) {
+  DrawHangul(0, 0, 0x88, 0x62, HangulLayoutIndex, 2);
+  Cell16 whole = CellAt(0, 0);
+  blank.Store();
+  DrawHangul(80, 0, 0x88, 0x62, HangulLayoutIndex, 0);
+  DrawHangul(80, 20, 0x88, 0x62, HangulLayoutIndex, 1);
+  test::Screen s = Now();
+  for (int k = 0; k < 16; ++k) {
+    EXPECT_EQ(s.At(10, k), whole[2 * k]);
+    EXPECT_EQ(s.At(11, k), 0);
+    EXPECT_EQ(s.At(10, 20 + k), 0);
+    EXPECT_EQ(s.At(11, 20 + k), whole[2 * k + 1]);
+  }
+}
+
+TEST_F(TextTest, PieceAddressesFollowEachLayout) {
+  struct Case {
+    int16_t layout, kind, group, piece;
+    uint16_t offset;
+  };
+  const Case cases[] = {
+      {0, InitialPiece, 0, 0, 0},           {0, VowelPiece, 0, 0, 7360},
+      {0, FinalPiece, 3, 30, 10304 + 2976 + 960}, {0, InitialPiece, 9, 22, 6624 + 704},
+      {1, VowelPiece, 1, 22, 5152 + 736 + 704},   {1, FinalPiece, 1, 30, 6624 + 992 + 960},
+      {2, VowelPiece, 1, 0, 4416 + 736},          {2, FinalPiece, 1, 30, 5888 + 992 + 960},
+  };
+  // A parent's block need not start a segment.
+  fontBuffers.hangul = MakeFar(0x1234, 0x0010);
+  SetupFontTables();
+  for (const Case& c : cases) {
+    FarPtr p = PieceAddress(c.layout, c.kind, c.group, c.piece);
+    EXPECT_EQ(p.seg, 0x1234);
+    EXPECT_EQ(p.off, 0x10 + c.offset) << "layout " << c.layout << " kind " << c.kind << " group " << c.group;
+  }
+}
+
+// ---- cells of 8x16 --------------------------------------------------------------------
+
+TEST_F(TextTest, DrawAsciiTakesTheGlyphOfEachByteRange) {
+  struct Case {
+    uint8_t c;
+    int glyph;
+  };
+  // 0x20..0x7F: the Latin set; 0x80..0xFF: symbols 64..191; below 0x20: the 32
+  // glyphs before the Latin set.
+  const Case cases[] = {{0x41, 321}, {0x21, 289}, {0x7F, 383}, {0x80, 64},
+                        {0xFF, 191}, {0x1F, 287}, {0x01, 257}, {0x00, 256}};
+  for (uint8_t inverse : {0x00, 0xFF}) {
+    InverseVideo = inverse;
+    for (const Case& c : cases) {
+      DrawAscii(8 * 5 + 3, 7, c.c);
+      EXPECT_EQ(GlyphAt(5, 7, inverse), c.glyph) << "byte " << int(c.c) << (inverse ? " inverse" : "");
+    }
+  }
+}
+
+// ---- strings ---------------------------------------------------------------------------
+
+TEST_F(TextTest, CellsFollowEachOtherByTheirWidths) {
+  DrawText(0, 0, "A\x88\x61" "B");
+  EXPECT_EQ(GlyphAt(0, 0), 288 + 0x41 - 0x20);
+  EXPECT_EQ(Decode(CellAt(1, 0)), (Composition{{0, 0}, {0, 0}, None}));
+  EXPECT_EQ(GlyphAt(3, 0), 288 + 0x42 - 0x20);
+  test::Screen s = Now();
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(s.At(4, k), 0);
+}
+
+TEST_F(TextTest, ALeadByteBeforeTheEndIsDrawnWithZero) {
+  // A heap copy of exactly the bytes, so a read past the terminator is caught.
+  std::unique_ptr<char[]> text(new char[2]{'\x88', 0});
+  DrawText(0, 0, text.get());
+  // (0x88, 0x00): ㄱ, no vowel, final field 0, a further piece at the end of its group.
+  EXPECT_EQ(Decode(CellAt(0, 0)), (Composition{{5, 0}, None, {0, 27}}));
+}
+
+struct EdgeCase {
+  const char* name;
+  int16_t x;
+  const char* text;
+  int lastColumn;  // the last column written
+};
+
+const EdgeCase EdgeCases[] = {
+    {"AsciiStopsAfterColumn79", 76 * 8, "ABCDEF", 79},
+    {"SyllableFitsInColumns78And79", 78 * 8, "\x88\x61" "A", 79},
+    {"SyllableInColumn79ShowsItsLeftHalf", 78 * 8, "A\x88\x61" "B", 79},
+    {"NothingFromColumn80", 80 * 8, "A", -1},
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
+class RightEdgeTest : public TextTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(RightEdgeTest, NothingIsDrawnPastColumn79) {
+  const EdgeCase& c = GetParam();
+  test::BusDelta bus;
+  DrawText(c.x, 100, c.text);
+  int columns = c.lastColumn < 0 ? 0 : c.lastColumn - (c.x >> 3) + 1;
+  EXPECT_EQ(bus.Writes(pc::Region::Planar), 16u * columns);
+  test::Screen s = Now();
+  for (int col = 0; col < 80; ++col)
+    for (int y = 0; y < 400; ++y)
+      if (y < 100 || y >= 116 || col < (c.x >> 3) || col > c.lastColumn) {
+        ASSERT_EQ(s.At(col, y), 0) << "column " << col << " line " << y;
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RightEdgeTest, ::testing::ValuesIn(EdgeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextTest, SyllableInColumn79ShowsTheLeftHalfOfItsCell) {
+  DrawText(0, 0, "\x88\x62");
+  Cell16 whole = CellAt(0, 0);
+  DrawText(78 * 8, 40, "A\x88\x62");
+  test::Screen s = Now();
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(s.At(79, 40 + k), whole[2 * k]);
+}
+
+TEST_F(TextTest, ALongModemCommandEndsAtTheRightEdge) {
+  constexpr auto label = ToJohab(u8"모뎀 초기화 명령 : %s");
+  std::string command = "AT&F&C1&D2S0=0S7=60X4V1E1Q0M1L2&K3&Q5N1W2S95=44S36=7S48=7S37=11S11=55";
+  command.resize(67, '9');
+  test::BusDelta bus;
+  int16_t count = PrintText(64, 192, label.text, command.c_str());
+  EXPECT_EQ(count, label.length - 2 + 67);
+  EXPECT_EQ(bus.Writes(pc::Region::Planar), 16u * (80 - 8));
+  // The command starts at column 27; column 79 holds its 53rd character.
+  EXPECT_EQ(GlyphAt(79, 192), 288 + command[52] - 0x20);
+}
+
+TEST_F(TextTest, PrintTextDrawsWhatItFormatsAndCutsAt125Bytes) {
+  int16_t count = PrintText(0, 0, "%-4s|%3d", "ab", 7);
+  EXPECT_EQ(count, 8);
+  const char* expected = "ab  |  7";
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(GlyphAt(i, 0), 288 + expected[i] - 0x20) << i;
+
+  std::string longText(300, 'x');
+  EXPECT_EQ(PrintText(0, 40, "%s%s", longText.c_str(), "tail"), 125);
+}
+
+// ---- bus ---------------------------------------------------------------------------------
+
+TEST_F(TextTest, ACellReadsAtMostThreePiecesAndWritesItsBytesOnce) {
+  struct Case {
+    const char* text;
+    uint64_t fontReads, videoWrites;
+  };
+  const Case cases[] = {
+      {"\x88\x62", 3 * 32, 32},  // 각: three pieces
+      {"\x88\x61", 2 * 32, 32},  // 가: two
+      {"\xD4\xA8", 32, 32},      // a special glyph
+      {"\x84\x41", 0, 32},       // nothing to compose
+      {"A", 16, 16},
+  };
+  for (uint8_t inverse : {0x00, 0xFF}) {
+    InverseVideo = inverse;
+    for (const Case& c : cases) {
+      test::BusDelta bus;
+      DrawText(0, 0, c.text);
+      EXPECT_EQ(bus.Reads(pc::Region::Conventional), c.fontReads) << c.text;
+      EXPECT_EQ(bus.Writes(pc::Region::Planar), c.videoWrites) << c.text;
+      EXPECT_EQ(bus.Reads(pc::Region::Planar), 0u) << c.text;
+    }
+  }
+}
+
+}  // namespace
