@@ -1,7 +1,7 @@
 # Entry points over the CMake presets: `make` builds both targets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps dos host test run clean
+.PHONY: all deps dos host test run demo fuzz clean
 
 all: dos host
 
@@ -19,8 +19,19 @@ host: deps
 test: dos host
 	@tools/run-tests.sh
 
+# Every fuzz target and the long key storm, FUZZ_SECONDS each (clang and libFuzzer).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@command -v clang++-14 >/dev/null || { echo "make fuzz needs Debian's clang-14 and libclang-rt-14-dev"; exit 1; }
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz --target fuzzers -j $(JOBS)
+	@tools/run-fuzzers.sh build/cmake-fuzz $(FUZZ_SECONDS)
+
 run: host
-	@echo "setup is not built yet"
+	@tools/run-setup.sh
+
+demo: host
+	@tools/demo.sh
 
 clean:
 	rm -rf build

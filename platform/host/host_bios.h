@@ -3,22 +3,34 @@
 
 #include <cstdint>
 
+#include "platform/host/machine.h"
+
 namespace pc {
 
+// Port accesses of the BIOS and the devices (the seam's InB/OutB count them too).
 uint8_t PortRead(uint16_t port);
 void PortWrite(uint16_t port, uint8_t value);
 
 // Virtual time: counted-spin iterations (and other work) at the configured CPU speed.
-void AdvanceTime(uint32_t iterations);
+// Raises the timer ticks that fall due (see virtual_time.h).
+inline void AdvanceTime(uint32_t iterations) {
+  MachineState& m = Machine();
+  m.virtualCycles += iterations;
+  if (m.virtualCycles >= m.clock.nextEventCycle) TimeEvents(m);
+}
 
-// Standard output of the running program: to the host's standard output (and the
-// emulated text screen). length < 0: up to the terminator.
-void ConsoleOutput(const char* text, int length);
+// Standard output of the running program: to the host's standard output or error, and
+// onto the emulated text screen at the cursor. length < 0: up to the terminator.
+// LineEnds::Dos writes each "\n" onto the screen as a carriage return and a line feed.
+enum class ConsoleStream : uint8_t { Output, Error };
+enum class LineEnds : uint8_t { AsGiven, Dos };
+void ConsoleOutput(const char* text, int length, ConsoleStream stream = ConsoleStream::Output,
+                   LineEnds lineEnds = LineEnds::AsGiven);
 
 // The DOS owner id of memory blocks this process allocates.
 uint16_t CurrentOwner();
 
-// Puts a key word into the BIOS keyboard buffer; false when it is full.
+// Puts a key word into the BIOS keyboard buffer (INT 16h 05h); false when it is full.
 bool PushKey(uint16_t keyWord);
 
 // Makes the machine's keyboard a script: each key enters the BIOS buffer when the
@@ -26,5 +38,23 @@ bool PushKey(uint16_t keyWord);
 // a dialog that flushes type-ahead still gets its keys. When the script is used up,
 // the next read or test ends the program with status 124 (ProgramExit).
 void QueueKeys(const uint16_t* keyWords, uint16_t count);
+
+// Makes the keyboard a function of this process, for tests that look at the program
+// between keys: called when the program reads or tests the keyboard with the buffer
+// empty, it gives the next key word, or false to end the program with status 124 as a
+// used-up script does. Null gives the keyboard back to the machine's key source.
+using KeyFeeder = bool (*)(uint16_t* keyWord);
+void FeedKeys(KeyFeeder feeder);
+
+// Keys typed live (pcrun's window): queued here from any thread or process, they enter
+// the BIOS buffer when the program next reads, tests or flushes the keyboard. False
+// when the queue is full.
+bool PushLiveKey(uint16_t keyWord);
+// Ctrl-Break: the BIOS's break flag (0040:0071 bit 7) and an empty key word.
+void PushLiveBreak();
+
+// DOS's Ctrl-C check of its console output functions (09h): a Ctrl-C or Ctrl-Break
+// waiting ends the program as DOS's default break handler does.
+void DosOutputBreakCheck();
 
 }  // namespace pc

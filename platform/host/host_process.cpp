@@ -3,13 +3,19 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "platform/host/dos_arena.h"
+#include "platform/host/host_bios.h"
 #include "platform/host/machine.h"
 #include "platform/libc/command_tail.h"
 #include "platform/pc.h"
@@ -17,6 +23,10 @@
 namespace pc {
 
 namespace {
+
+// The process group started by RunProgram(..., ProcessGroup::Own), for StopProgramGroup;
+// negative once stopped.
+std::atomic<pid_t> ownGroup{0};
 
 bool IsRunnableFile(const std::string& path) {
   struct stat st;
@@ -45,10 +55,40 @@ std::string FindProgram(const std::string& name) {
   return {};
 }
 
-int RunProgram(const std::string& path, const std::string& programName, const std::string& tail) {
+uint16_t CurrentOwner() {
+  uint16_t id = static_cast<uint16_t>(getpid());
+  return id == 0 ? 1 : id;
+}
+
+void StopProgramGroup() {
+  pid_t group = ownGroup.load();
+  // Marked as stopped (negative) first, so that RunProgram does not report the signal.
+  if (group > 0 && ownGroup.compare_exchange_strong(group, -group)) kill(-group, SIGKILL);
+}
+
+int RunProgram(const std::string& path, const std::string& programName, const std::string& tail,
+               ProcessGroup group) {
   int fd = MachineFd();
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
+  // Everything the child needs is made before fork: between fork and exec it may only
+  // make async-signal-safe calls, as other threads (pcrun's window) may hold locks.
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view entry = *e;
+    bool ours = false;
+    for (const char* name : {MachineFdVariable, CommandTailVariable, ProgramNameVariable})
+      ours = ours || (entry.substr(0, std::strlen(name)) == name && entry.size() > std::strlen(name) &&
+                      entry[std::strlen(name)] == '=');
+    if (!ours) environment.emplace_back(entry);
+  }
+  environment.push_back(std::string(MachineFdVariable) + "=" + std::to_string(fd));
+  environment.push_back(std::string(CommandTailVariable) + "=" + tail);
+  environment.push_back(std::string(ProgramNameVariable) + "=" + programName);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   std::fflush(nullptr);
   pid_t child = fork();
   if (child < 0) {
@@ -57,16 +97,18 @@ int RunProgram(const std::string& path, const std::string& programName, const st
     return -1;
   }
   if (child == 0) {
+    if (group == ProcessGroup::Own) setpgid(0, 0);
     // The machine's descriptor must survive exec; the report pipe must not.
     fcntl(fd, F_SETFD, 0);
-    setenv(MachineFdVariable, std::to_string(fd).c_str(), 1);
-    setenv(CommandTailVariable, tail.c_str(), 1);
-    setenv(ProgramNameVariable, programName.c_str(), 1);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    execve(path.c_str(), argv, envp.data());
     int error = errno;
     ssize_t ignored = write(report[1], &error, sizeof error);
     (void)ignored;
     _exit(127);
+  }
+  if (group == ProcessGroup::Own) {
+    setpgid(child, child);  // as the child does, so that a stop cannot come too early
+    ownGroup.store(child);
   }
   close(report[1]);
   int error = 0;
@@ -77,9 +119,12 @@ int RunProgram(const std::string& path, const std::string& programName, const st
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  bool stopped = false;
+  if (group == ProcessGroup::Own) stopped = ownGroup.exchange(0) < 0;
   ArenaFreeOwnedBy(static_cast<uint16_t>(child == 0 ? 1 : child));
   if (got > 0) return -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (stopped) return 255;
   std::fprintf(stderr, "emulated PC: %s ended by signal %d\n", programName.c_str(),
                WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   return 255;
@@ -92,5 +137,9 @@ int16_t DosExec(const char* program, const char* const* args) {
   if (path.empty()) return -1;
   char tail[CommandTailMax + 1];
   BuildCommandTail(args + 1, tail);
-  return static_cast<int16_t>(pc::RunProgram(path, program, tail));
+  int status = pc::RunProgram(path, program, tail);
+  // The machine ended the run inside the child (a used-up key script): the parent
+  // stops too, before it does anything more.
+  if (pc::Machine().runEnd != static_cast<uint8_t>(pc::RunEnd::Running)) throw pc::ProgramExit{124};
+  return static_cast<int16_t>(status);
 }

@@ -2,6 +2,7 @@
 // machine (descriptor in PC_MACHINE_FD) and takes its arguments as a DOS command tail.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace pc {
@@ -14,9 +15,18 @@ constexpr const char* ProgramNameVariable = "PC_PROGRAM_NAME";
 // each directory of PATH. Empty when not found.
 std::string FindProgram(const std::string& name);
 
+enum class ProcessGroup : uint8_t { Inherit, Own };
+
 // Starts the program file at `path` in the current machine with the given command
 // tail and waits for it. Returns its exit status 0..255, or -1 when it could not be
 // started. Blocks it allocated are freed when it ends, as DOS frees them.
-int RunProgram(const std::string& path, const std::string& programName, const std::string& tail);
+// ProcessGroup::Own puts the program and every program it starts in a process group of
+// their own, which StopProgramGroup can end from another thread (pcrun's timeout).
+int RunProgram(const std::string& path, const std::string& programName, const std::string& tail,
+               ProcessGroup group = ProcessGroup::Inherit);
+
+// Ends the process group of the program that RunProgram(..., ProcessGroup::Own) is
+// running in this process, if any.
+void StopProgramGroup();
 
 }  // namespace pc

@@ -5,20 +5,24 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/host/dos_arena.h"
+#include "platform/host/display_modes.h"
+#include "platform/host/host_interrupts.h"
 
 namespace pc {
 
 namespace {
 
 constexpr uint32_t Magic = 0x4D435021;  // "!PCM"
-constexpr uint32_t LayoutVersion = 1;
+constexpr uint32_t LayoutVersion = 2;
 
-MachineState* current = nullptr;
 int currentFd = -1;
+BusObserver busObserver = nullptr;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "emulated PC: %s: %s\n", what, std::strerror(errno));
@@ -41,11 +45,11 @@ Region RegionOf(uint32_t linear) {
 
 }  // namespace
 
-MachineState& Machine() {
-  if (current == nullptr) {
-    CreateMachine();
-  }
-  return *current;
+MachineState* currentMachine = nullptr;
+
+MachineState& FirstMachine() {
+  CreateMachine();
+  return *currentMachine;
 }
 
 int CreateMachine() {
@@ -53,17 +57,17 @@ int CreateMachine() {
   int fd = memfd_create("pc-machine", 0);
   if (fd < 0) Fail("cannot create the machine's memory");
   if (ftruncate(fd, sizeof(MachineState)) != 0) Fail("cannot size the machine's memory");
-  current = Map(fd);
+  currentMachine = Map(fd);
   currentFd = fd;
-  PowerOn(*current, 3);
+  PowerOn(*currentMachine, 3);
   return fd;
 }
 
 void AttachMachine(int fd) {
   ReleaseMachine();
-  current = Map(fd);
+  currentMachine = Map(fd);
   currentFd = fd;
-  if (current->magic != Magic || current->layoutVersion != LayoutVersion) {
+  if (currentMachine->magic != Magic || currentMachine->layoutVersion != LayoutVersion) {
     std::fprintf(stderr, "emulated PC: descriptor %d is not a machine of this build\n", fd);
     std::exit(125);
   }
@@ -75,28 +79,55 @@ int MachineFd() {
 }
 
 void ReleaseMachine() {
-  if (current != nullptr) munmap(current, sizeof(MachineState));
+  if (currentMachine != nullptr) munmap(currentMachine, sizeof(MachineState));
   if (currentFd >= 0) close(currentFd);
-  current = nullptr;
+  currentMachine = nullptr;
   currentFd = -1;
 }
 
+namespace {
+
+uint64_t NewPowerOnId() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  static uint64_t count = 0;
+  return (static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec) ^ (uint64_t(getpid()) << 40) ^ ++count;
+}
+
+}  // namespace
+
 void PowerOn(MachineState& m, uint8_t videoMode) {
-  std::memset(&m, 0, sizeof m);
+  // Everything but the speaker's PCM ring, which is only read where it was written.
+  std::memset(&m, 0, offsetof(MachineState, speaker));
   m.magic = Magic;
   m.layoutVersion = LayoutVersion;
-  m.mapMask = 0x0F;
+  m.powerOnId = NewPowerOnId();
   m.interruptsEnabled = 1;
-  m.memory[BiosData(0x49)] = videoMode;
+  InitClock(m, DefaultCpuSpeed);
+  InitPit(m);
+  InitSpeaker(m);
+  InitKeyboardController(m);
+  // Every vector to the BIOS's dummy handler, an IRET.
+  for (int v = 0; v < 256; ++v) {
+    m.memory[v * 4] = static_cast<uint8_t>(BiosDefaultHandler.off);
+    m.memory[v * 4 + 1] = static_cast<uint8_t>(BiosDefaultHandler.off >> 8);
+    m.memory[v * 4 + 2] = static_cast<uint8_t>(BiosDefaultHandler.seg);
+    m.memory[v * 4 + 3] = static_cast<uint8_t>(BiosDefaultHandler.seg >> 8);
+  }
+  m.memory[FarLinear(BiosDefaultHandler)] = 0xCF;
   // Keyboard ring buffer: head and tail at its start, bounds 0x1E..0x3E.
   m.memory[BiosData(0x1A)] = 0x1E;
   m.memory[BiosData(0x1C)] = 0x1E;
   m.memory[BiosData(0x80)] = 0x1E;
   m.memory[BiosData(0x82)] = 0x3E;
+  if (!SetVideoMode(m, videoMode)) SetVideoMode(m, 3);
   InitArena(m);
 }
 
+void SetBusObserver(BusObserver o) { busObserver = o; }
+
 uint8_t BusRead8(uint32_t linear) {
+  if (busObserver != nullptr) busObserver(linear, false);
   MachineState& m = Machine();
   linear &= MemorySize - 1;
   Region r = RegionOf(linear);
@@ -106,6 +137,7 @@ uint8_t BusRead8(uint32_t linear) {
 }
 
 void BusWrite8(uint32_t linear, uint8_t value) {
+  if (busObserver != nullptr) busObserver(linear, true);
   MachineState& m = Machine();
   linear &= MemorySize - 1;
   Region r = RegionOf(linear);
@@ -117,5 +149,7 @@ void BusWrite8(uint32_t linear, uint8_t value) {
   }
   m.memory[linear] = value;
 }
+
+void ResetBusCounters() { std::memset(&Machine().counters, 0, sizeof(BusCounters)); }
 
 }  // namespace pc

@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+#include "platform/host/hercules.h"
+#include "platform/host/keyboard_controller.h"
+#include "platform/host/pit.h"
+#include "platform/host/speaker.h"
+#include "platform/host/virtual_time.h"
+
 namespace pc {
 
 constexpr uint32_t MemorySize = 0x100000;  // 1 MiB of real-mode address space
@@ -27,32 +33,92 @@ struct BusCounters {
 constexpr uint16_t ArenaFirstSegment = 0x0600;
 constexpr uint16_t ArenaEndSegment = 0xA000;
 
+enum class KeySource : uint8_t {
+  None,    // no keyboard at all (a program run without pcrun): a key read ends the program
+  Script,  // keys from a script, one at a time (QueueKeys, QueueScript)
+  Live,    // keys typed into a window, or none ever (headless without a script): reads wait
+};
+
+// How a run ended when the machine, not the program, ended it.
+enum class RunEnd : uint8_t { Running, ScriptUsedUp };
+
+// A step of a key script: a key to deliver, or a picture to take at that point.
+enum class ScriptStepKind : uint8_t { Key, Screenshot, VideoDump };
+struct ScriptStep {
+  uint16_t keyWord;  // Key
+  ScriptStepKind kind;
+  uint8_t reserved;
+  uint16_t pathAt;   // Screenshot/VideoDump: offset of the file name in scriptPaths
+};
+static_assert(sizeof(ScriptStep) == 6);
+
+constexpr uint16_t ScriptStepsMax = 4096;
+constexpr uint16_t ScriptPathsSize = 32768;
+constexpr uint16_t SnapshotPathSize = 1024;
+constexpr uint16_t LiveKeysSize = 256;  // a power of two
+
 struct MachineState {
   uint32_t magic;
   uint32_t layoutVersion;
+  uint64_t powerOnId;  // tells one power-on of a machine from another (per-process tables)
   uint8_t memory[MemorySize];
   uint8_t planes[4][PlaneSize];
-  uint8_t mapMask;       // sequencer index 2: planes written by the CPU
-  uint8_t readMap;       // graphics controller index 4: plane read by the CPU
+  // EGA/VGA registers. Sequencer (0x3C4 index, 0x3C5 data): index 2 Map Mask, the planes
+  // a CPU write reaches. Graphics Controller (0x3CE index, 0x3CF data): index 4 Read Map
+  // Select, the plane a CPU read returns. Other indexes are kept but have no effect.
+  uint8_t mapMask;
+  uint8_t readMap;
   uint8_t sequencerIndex;
   uint8_t graphicsIndex;
+  uint8_t sequencerOther[8];
+  uint8_t graphicsOther[8];
+  uint8_t attributeIndex;     // attribute controller (0x3C0): index, and the flip-flop
+  uint8_t attributeFlipFlop;  // that says whether the next write is index or data
   uint8_t palette[16];   // attribute controller palette registers (BIOS 10h/1000h)
   uint8_t border;        // overscan colour (BIOS 10h/1001h)
+  uint8_t colourPlaneEnable;  // attribute controller index 12h: planes that reach the palette
+  uint8_t adapterExtra;  // last byte at port 0x3DF (0xBE turns mode 6 into 640x400)
+  HerculesState hercules;
   uint8_t interruptsEnabled;
   uint8_t keySource;     // a KeySource value
   uint8_t portLatch[PortCount];  // last byte written to each port without a device model
   uint64_t virtualCycles;  // counted-spin iterations and port/bus time
+  ClockState clock;
+  PitState pit;
+  KeyboardControllerState keyboardController;
   BusCounters counters;
-  // Keys of a script, delivered one at a time (see QueueKeys).
-  uint16_t keyQueue[4096];
-  uint16_t keyQueueLength;
-  uint16_t keyQueueNext;
+  // DOS console: the scan code that function 07h gives on the call after an extended
+  // key's 00h.
+  uint8_t dosPendingScan;
+  uint8_t dosHasPendingScan;
+  // Host interrupt handlers: code segments handed out to the processes that register
+  // handlers, so that far addresses never repeat within one machine.
+  uint16_t handlerSegmentsIssued;
+  // The key script (see QueueScript) and the pictures pending for the end of the run.
+  ScriptStep script[ScriptStepsMax];
+  uint16_t scriptLength;
+  uint16_t scriptNext;
+  uint16_t scriptPathsUsed;
+  char scriptPaths[ScriptPathsSize];
+  char endScreenshot[SnapshotPathSize];
+  char endVideoDump[SnapshotPathSize];
+  uint8_t endSnapshotsTaken;
+  uint8_t snapshotFailed;  // a screenshot or dump could not be written
+  uint8_t runEnd;          // a RunEnd value
+  // Keys typed into a window: written by pcrun's window, moved into the BIOS buffer
+  // by the program when it reads, tests or flushes the keyboard.
+  uint16_t liveKeys[LiveKeysSize];
+  uint32_t liveKeysHead;  // next to take (program side)
+  uint32_t liveKeysTail;  // next to fill (window side)
+  // The speaker last: its PCM ring is large and power-on leaves it untouched.
+  SpeakerState speaker;
 };
 
-enum class KeySource : uint8_t { None, Script, Window };
-
-// The machine of this process; every pc.h call on the host acts on it.
-MachineState& Machine();
+// The machine of this process; every pc.h call on the host acts on it. A process that
+// has none gets a private one on first use.
+extern MachineState* currentMachine;
+MachineState& FirstMachine();
+inline MachineState& Machine() { return currentMachine != nullptr ? *currentMachine : FirstMachine(); }
 
 // Creates a fresh machine in a new shared-memory region and makes it current.
 // Returns the region's file descriptor (inherited by exec'd children).
@@ -69,6 +135,13 @@ void PowerOn(MachineState& m, uint8_t videoMode);
 
 uint8_t BusRead8(uint32_t linear);
 void BusWrite8(uint32_t linear, uint8_t value);
+// Sees every memory access this process makes through the bus, before it is made, with
+// the linear address as the program formed it (up to 0x10FFEF): tests and fuzzers check
+// where a program reaches. Belongs to the process, not to the shared machine; null: none.
+using BusObserver = void (*)(uint32_t linear, bool write);
+void SetBusObserver(BusObserver observer);
+// Zeroes the memory and port access counters.
+void ResetBusCounters();
 
 // Linear address of a BIOS data area byte.
 constexpr uint32_t BiosData(uint16_t offset) { return 0x400u + offset; }

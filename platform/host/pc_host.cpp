@@ -8,6 +8,7 @@
 #include "platform/host/dos_arena.h"
 #include "platform/host/host_bios.h"
 #include "platform/host/machine.h"
+#include "platform/host/virtual_time.h"
 #include "platform/pc.h"
 
 using pc::Machine;
@@ -50,13 +51,16 @@ void OutB(uint16_t port, uint8_t value) {
 }
 
 void DisableInterrupts() { Machine().interruptsEnabled = 0; }
-void EnableInterrupts() { Machine().interruptsEnabled = 1; }
+void EnableInterrupts() { pc::InterruptsEnabledAgain(); }
 
 void Spin(uint16_t count) { pc::AdvanceTime(count == 0 ? 65536u : count); }
 
-void ConsoleWrite(const char* text) { pc::ConsoleOutput(text, -1); }
+void ConsoleWrite(const char* text) {
+  pc::ConsoleOutput(text, -1, pc::ConsoleStream::Output, pc::LineEnds::Dos);
+}
 
 void ConsoleWriteDollar(const char* text) {
+  pc::DosOutputBreakCheck();
   int n = 0;
   while (text[n] != '$') ++n;
   pc::ConsoleOutput(text, n);
@@ -105,6 +109,13 @@ bool DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done) {
 }
 
 bool DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+  // Handles 1 and 2 are DOS's console: the text screen as well as the host's stream.
+  if (handle == 1 || handle == 2) {
+    pc::ConsoleOutput(static_cast<const char*>(buffer), count,
+                      handle == 2 ? pc::ConsoleStream::Error : pc::ConsoleStream::Output);
+    *done = count;
+    return true;
+  }
   ssize_t n = write(handle, buffer, count);
   if (n < 0) return false;
   *done = static_cast<uint16_t>(n);

@@ -17,18 +17,25 @@ int16_t ReadKey();
 // Non-zero when a key waits (the key stays waiting).
 int16_t KeyPressed();
 void BusyDelay(int16_t count);
+// Waits until `ticks` BIOS timer ticks (about 55 ms each) have passed, or less when a
+// key is waiting: the same time on any processor, and a key still ends it at once.
+void WaitTicksUnlessKey(uint16_t ticks);
 
 // A label table: consecutive 15-byte slots, each a NUL-terminated label.
 constexpr uint16_t LabelSlotSize = 15;
 
 extern int16_t highlightWidth;  // pixels of the list and menu highlight bar
 extern FarPtr statusBox;        // the help line's save buffer; null until opened
+extern const char* const HelpTexts[4];  // the help line's text for each pull-down menu
 
 // Saves what the box, its shadow and a margin cover, draws the shadow, clears the box
 // and frames it. Never returns null: without memory the program ends (QuitSetup).
 FarPtr OpenBox(int16_t column, int16_t row, int16_t width, int16_t height);
 void CloseBox(int16_t column, int16_t row, FarPtr buffer);
 void DrawLabelColumn(int16_t x, int16_t y, int16_t count, const char* labels);
+// Where a list key moves the bar from `entry` (1..count, wrapping at the ends): Space,
+// Right, Down on; Up, Left back; Home, PgUp first; End, PgDn last. 0 for other keys.
+int16_t MoveInList(int16_t key, int16_t entry, int16_t count);
 int16_t ListNavigate(int16_t x, int16_t y, int16_t start, int16_t count);
 // The chosen 0-based entry, or -1 when left with Esc.
 int16_t ChooseFromList(const char* labels, int16_t current, int16_t count);

@@ -104,6 +104,48 @@ def splash_paints_the_ega_planes(ctx):
     expect(first[:-1] == expected_splash_planes(), "the planes differ from the picture")
 
 
+
+# The players take their keys from KEYPAR.COM, which leaves one in the BIOS buffer before
+# it runs them (the batch cannot type) and reports what is left afterwards. A fixed speed
+# keeps musicbox's calibrated count within 16 bits.
+ENTER, LETTER_A, CURSOR_UP = 0x1C0D, 0x1E61, 0x4800
+
+
+def key_run(ctx, runs, program):
+    files = {"KEYPAR.COM": ctx.binary("KEYPAR.COM"), program: ctx.binary(program)}
+    reports = []
+    for key, command in runs:
+        result = ctx.run([f"KEYPAR.COM {key} {command}"], files, cycles="fixed 20000")
+        report = result.read("KEYRUN.TXT").decode().split()
+        reports.append((result.statuses[0], dict(zip(report[0::2], report[1::2]))))
+    return reports
+
+
+@case
+def tune3_stops_at_a_waiting_key_and_leaves_it(ctx):
+    (status, report), = key_run(ctx, [(ENTER, "TUNE3.COM 30")], "TUNE3.COM")
+    expect(status == 1, f"status {status}")
+    expect(report["keys"] == "1" and int(report["first"], 16) == ENTER, f"report {report}")
+    result = ctx.run(["TUNE3.COM -1730", "TUNE3.COM"], {"TUNE3.COM": ctx.binary("TUNE3.COM")})
+    expect(result.statuses == [0, 0], f"without sound: statuses {result.statuses}")
+
+
+@case
+def tune3_plays_its_tune_to_the_end(ctx):
+    (status, report), = key_run(ctx, [("-", "TUNE3.COM -91")], "TUNE3.COM")
+    expect(status == 0, f"status {status}")
+    expect(int(report["port61"], 16) & 0x0F in (0x08, 0x0A), f"port 0x61 left {report['port61']}")
+
+
+@case
+def musicbox_ends_after_the_first_note_with_the_keys_code(ctx):
+    runs = [(ENTER, "MUSICBOX.COM"), (LETTER_A, "MUSICBOX.COM"), (CURSOR_UP, "MUSICBOX.COM")]
+    for (status, report), expected in zip(key_run(ctx, runs, "MUSICBOX.COM"), [13, ord("a"), 0]):
+        expect(status == expected, f"status {status}, expected {expected}")
+        expect(report["keys"] == "0", f"the key was not read: {report}")
+        expect(report["vector"] == "same", f"INT 1Ch vector {report['vector']}")
+        expect(int(report["port61"], 16) & 0x03 == 0, f"speaker left on: port 0x61 {report['port61']}")
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dos-bin", required=True)

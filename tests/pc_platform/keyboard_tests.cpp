@@ -61,6 +61,52 @@ TEST_F(KeyboardTest, ScriptedKeysArriveOneAtATimeAndSurviveAFlush) {
   }
 }
 
+TEST_F(KeyboardTest, DosGivesAnExtendedKeyAsZeroThenItsScanCode) {
+  ASSERT_TRUE(pc::PushKey(0x3B00));  // F1
+  ASSERT_TRUE(pc::PushKey(0x1C0D));
+  EXPECT_TRUE(DosKeyWaiting());
+  EXPECT_EQ(DosReadKeyNoEcho(), 0x00);
+  EXPECT_TRUE(DosKeyWaiting()) << "the scan code is still to come";
+  EXPECT_EQ(DosReadKeyNoEcho(), 0x3B);
+  EXPECT_EQ(DosReadKeyNoEcho(), 0x0D);
+  EXPECT_FALSE(DosKeyWaiting());
+}
+
+TEST_F(KeyboardTest, DosEndsTheProgramOnCtrlCAtAKeyTestAndAtOutput) {
+  for (bool atOutput : {false, true}) {
+    pc::CreateMachine();
+    ASSERT_TRUE(pc::PushKey(0x2E03));  // Ctrl-C
+    testing::internal::CaptureStdout();
+    try {
+      if (atOutput)
+        ConsoleWriteDollar("text$");
+      else
+        DosKeyWaiting();
+      ADD_FAILURE() << "a break ends the program";
+    } catch (const pc::ProgramExit& e) {
+      EXPECT_EQ(e.status, 0) << "DOS's own break handler";
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "^C\r\n");
+    uint16_t word;
+    EXPECT_FALSE(BiosKeyAvailable(&word)) << "the Ctrl-C was taken";
+  }
+  // DOS 07h and the BIOS read it as an ordinary key.
+  ASSERT_TRUE(pc::PushKey(0x2E03));
+  EXPECT_EQ(DosReadKeyNoEcho(), 0x03);
+}
+
+TEST_F(KeyboardTest, LiveKeysArriveWhenTheProgramAsksAndAFlushDropsThem) {
+  pc::Machine().keySource = static_cast<uint8_t>(pc::KeySource::Live);
+  ASSERT_TRUE(pc::PushLiveKey(0x1E61));
+  ASSERT_TRUE(pc::PushLiveKey(0x3062));
+  EXPECT_EQ(BiosReadKey(), 0x1E61);
+  DosFlushKeyboard();
+  uint16_t word;
+  EXPECT_FALSE(BiosKeyAvailable(&word)) << "type-ahead is gone, as on DOS";
+  ASSERT_TRUE(pc::PushLiveKey(0x011B));
+  EXPECT_EQ(BiosReadKey(), 0x011B);
+}
+
 TEST_F(KeyboardTest, WithoutAKeySourceAReadEndsTheProgram) {
   uint16_t word;
   EXPECT_FALSE(BiosKeyAvailable(&word));

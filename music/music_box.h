@@ -1,0 +1,64 @@
+// musicbox: shows the title box of its data block and plays the block's notes on
+// timer channel 2, timed by a busy loop calibrated against the timer tick.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/pc.h"
+
+// The data block: "PPINFO*" (not tested), this header, the title lines (only when
+// showTitle is exactly 1: titleLineCount lines, each ended by "$"), then the notes.
+struct MusicBoxHeader {
+  uint8_t showTitle;
+  uint8_t titleLineCount;
+  uint8_t keyAbort;     // 0: keys are not tested
+  uint8_t repeat;       // 0: one play; else repeatCount plays
+  uint8_t repeatCount;  // 0 gives 256
+  uint8_t noteCount[2];  // little-endian
+};
+static_assert(sizeof(MusicBoxHeader) == 7);
+constexpr uint16_t MusicBoxHeaderOffset = 7;
+constexpr uint16_t MusicBoxTitleOffset = 14;
+
+// One note as stored: three little-endian words.
+struct NoteRecord {
+  uint16_t divisor;      // timer channel 2 count: the tone is 1,193,182 Hz / divisor
+  uint16_t soundTime;    // delay units
+  uint16_t silenceTime;  // delay units
+};
+static_assert(sizeof(NoteRecord) == 6 && offsetof(NoteRecord, silenceTime) == 4);
+
+// Plays the block at `block` (title, notes, repeats). Returns 0 at the end, or the
+// code of the key that ended it (key abort on), read so that it is not left behind.
+// The speaker is left off and the INT 1Ch vector as it was.
+uint8_t PlayMusicBox(FarPtr block);
+// musicbox itself: PlayMusicBox on the built-in block.
+int RunMusicBox();
+
+// Waits n delay units, at most 1000; the first call calibrates the unit.
+void DelayUnits(uint16_t n);
+// Counts 110-iteration units between two timer ticks (handlers on INT 1Ch) and makes
+// a delay unit twice that count of iterations: just under a millisecond.
+void CalibrateDelay();
+
+// Busy-loop iterations of one delay unit (0 means 65,536).
+extern uint16_t delayCount;
+// Shared with the tick handlers, which reach them from interrupt context.
+extern "C" {
+extern volatile uint8_t calibratedFlag;  // 0xFF from the second tick on: calibrated
+extern volatile uint16_t unitCounter;
+extern FarPtr savedTickVector;  // INT 1Ch as it was; the handlers chain to it
+}
+
+// The INT 1Ch vector: offset word, then segment word.
+constexpr FarPtr TickVectorOffset = MakeFar(0, 0x1C * 4);
+constexpr FarPtr TickVectorSegment = MakeFar(0, 0x1C * 4 + 2);
+
+// Provided per target (musicbox_segment_dos.S, musicbox_segment_host.cpp): the far
+// addresses of what musicbox keeps in its own segment. The two handlers share one
+// segment, so the first can hand over to the second by the vector's offset word.
+// Handler 1: vector offset = handler 2, unitCounter = 0, chain to savedTickVector.
+// Handler 2: calibratedFlag = 0xFF, chain to savedTickVector.
+void TickHandlerAddresses(FarPtr* first, FarPtr* second);
+void BuiltInBlockAddress(FarPtr* block);

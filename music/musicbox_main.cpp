@@ -1,0 +1,4 @@
+#include "music/music_box.h"
+#include "platform/pc.h"
+
+int ProgramMain(int, char**) { return RunMusicBox(); }

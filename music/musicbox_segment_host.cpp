@@ -1,0 +1,32 @@
+// The twin of musicbox_segment_dos.S on the emulated PC: the tick handlers are host
+// functions registered for far addresses, and the block is placed in the machine's
+// memory, where a DOS program's image would be.
+#include "music/music_box.h"
+#include "music/musicbox_block.h"
+#include "platform/host/host_interrupts.h"
+#include "platform/pc.h"
+
+namespace {
+
+void SecondTickHandler() {
+  calibratedFlag = 0xFF;
+  pc::CallHandler(savedTickVector);
+}
+
+void FirstTickHandler() {
+  FarPoke16(TickVectorOffset, pc::RegisterHandler(SecondTickHandler).off);
+  unitCounter = 0;
+  pc::CallHandler(savedTickVector);
+}
+
+}  // namespace
+
+void TickHandlerAddresses(FarPtr* first, FarPtr* second) {
+  *first = pc::RegisterHandler(FirstTickHandler);
+  *second = pc::RegisterHandler(SecondTickHandler);
+}
+
+void BuiltInBlockAddress(FarPtr* block) {
+  *block = MakeFar(DosAllocate(static_cast<uint16_t>((MusicBoxBlockSize + 15u) / 16u)), 0);
+  FarCopyOut(*block, MusicBoxBlock, MusicBoxBlockSize);
+}

@@ -1,0 +1,47 @@
+#include "music/tune_player.h"
+
+#include "music/tune_score.h"
+#include "platform/libc/text.h"
+#include "platform/pc.h"
+
+namespace {
+
+// A word's kind is its top three bits; 0xC000-0xFFFF are both voice 1's.
+enum WordKind : uint8_t {
+  End, Play, Tempo, Ignored, StepVoice3, StepVoice2, StepVoice1, StepVoice1High
+};
+constexpr uint16_t ValueMask = 0x1FFF;
+
+}  // namespace
+
+uint16_t PlayScore(const uint16_t* score, uint16_t firstWord) {
+  TuneVoices voices = {{0, 0, 0}, {0, 0, 0}, StartTickLength, StartTickLength};
+  const uint16_t* next = score + 1;
+  for (uint16_t word = firstWord;; word = *next++) {
+    uint16_t key;
+    if (BiosKeyAvailable(&key)) return 1;
+    uint16_t value = word & ValueMask;
+    switch (word >> 13) {
+      case StepVoice1:
+      case StepVoice1High: voices.step[0] = value; break;
+      case StepVoice2: voices.step[1] = value; break;
+      case StepVoice3: voices.step[2] = value; break;
+      case Tempo: voices.tickLength = voices.countdown = value; break;
+      case Play:
+        DisableInterrupts();
+        SoundNote(&voices, value);
+        EnableInterrupts();
+        break;
+      case End: return static_cast<uint16_t>(word << 3);
+      default: break;
+    }
+  }
+}
+
+int RunTune3(int argc, char** argv) { return RunTune3Score(argc, argv, TuneScore); }
+
+int RunTune3Score(int argc, char** argv, const uint16_t* score) {
+  if (argc < 2) return 0;
+  uint16_t n = static_cast<uint16_t>(ScanDecimal16(argv[1]));
+  return PlayScore(score, static_cast<uint16_t>(n * 10u + 17300u)) & 0xFF;
+}

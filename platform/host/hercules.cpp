@@ -1,0 +1,70 @@
+#include "platform/host/hercules.h"
+
+#include "platform/host/machine.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint16_t IndexPort = 0x3B4;
+constexpr uint16_t DataPort = 0x3B5;
+constexpr uint16_t ModePort = 0x3B8;
+constexpr uint16_t StatusPort = 0x3BA;
+constexpr uint16_t ConfigPort = 0x3BF;
+constexpr uint32_t FirstPage = 0xB0000;
+constexpr uint32_t SecondPage = 0xB8000;
+
+// CRTC registers the picture is taken from.
+enum Crtc : uint8_t { HorizontalDisplayed = 1, VerticalDisplayed = 6, MaxScanLine = 9, StartHigh = 12, StartLow = 13 };
+
+bool Has(uint8_t value, HerculesMode bit) { return (value & static_cast<uint8_t>(bit)) != 0; }
+bool Has(uint8_t value, HerculesConfig bit) { return (value & static_cast<uint8_t>(bit)) != 0; }
+
+}  // namespace
+
+uint8_t HerculesRead(MachineState& m, uint16_t port) {
+  HerculesState& h = m.hercules;
+  switch (port) {
+    case DataPort: return h.crtcIndex < HerculesCrtcRegisters ? h.crtc[h.crtcIndex] : 0xFF;
+    case StatusPort: {
+      // Vertical retrace for the last 1/16 of each 50 Hz frame, so that waits end.
+      uint64_t frame = m.clock.cpuSpeed / 50;
+      bool retrace = frame == 0 || m.virtualCycles % frame >= frame - frame / 16;
+      return static_cast<uint8_t>(retrace ? 0x81 : 0x00);
+    }
+    default: return 0xFF;
+  }
+}
+
+void HerculesWrite(MachineState& m, uint16_t port, uint8_t value) {
+  HerculesState& h = m.hercules;
+  switch (port) {
+    case IndexPort: h.crtcIndex = value & 0x1F; break;
+    case DataPort:
+      if (h.crtcIndex < HerculesCrtcRegisters) h.crtc[h.crtcIndex] = value;
+      break;
+    case ModePort:
+      h.mode = value;
+      h.displayed = 1;
+      break;
+    case ConfigPort: h.config = value; break;
+    default: break;
+  }
+}
+
+HerculesPicture HerculesGeometry(const MachineState& m) {
+  const HerculesState& h = m.hercules;
+  HerculesPicture p{};
+  // The graphics bit takes effect only when the configuration switch allows graphics.
+  p.graphics = Has(h.mode, HerculesMode::Graphics) && Has(h.config, HerculesConfig::AllowGraphics);
+  p.pictureOn = Has(h.mode, HerculesMode::PictureOn);
+  bool second = Has(h.mode, HerculesMode::ShowSecondPage) && Has(h.config, HerculesConfig::SecondPage);
+  p.base = second ? SecondPage : FirstPage;
+  p.startBytes = static_cast<uint16_t>((h.crtc[StartHigh] << 8 | h.crtc[StartLow]) * 2);
+  p.columns = h.crtc[HorizontalDisplayed];
+  p.rows = h.crtc[VerticalDisplayed] & 0x7F;
+  p.scanLines = static_cast<uint16_t>((h.crtc[MaxScanLine] & 0x1F) + 1);
+  return p;
+}
+
+}  // namespace pc

@@ -1,0 +1,113 @@
+#include "platform/host/pit.h"
+
+#include "platform/host/machine.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint16_t CounterPort0 = 0x40;
+constexpr uint16_t ControlPort = 0x43;
+constexpr uint8_t ReadBackCommand = 3;  // counter field 3 of a control word (8254 only)
+
+PitMode DecodeMode(uint8_t bits) {
+  bits &= 7;
+  return static_cast<PitMode>(bits >= 6 ? bits - 4 : bits);  // 6 and 7 are 2 and 3 again
+}
+
+// The count now, for reads: counting down from the reload value; in mode 3 by two a
+// clock, once per half period, as the 8254 does.
+uint16_t CurrentCount(const MachineState& m, const PitCounter& c) {
+  if (!c.counting) return c.reload;
+  uint32_t period = PitPeriodClocks(c);
+  uint64_t clocks = (m.virtualCycles - c.startCycle) * PitClockHz / m.clock.cpuSpeed;
+  if (c.mode == PitMode::SquareWave) {
+    uint32_t half = period / 2 == 0 ? 1 : period / 2;
+    return static_cast<uint16_t>(period - 2 * (clocks % half));
+  }
+  return static_cast<uint16_t>(period - clocks % period);
+}
+
+void Control(MachineState& m, uint8_t value) {
+  uint8_t select = value >> 6;
+  if (select == ReadBackCommand) return;
+  PitCounter& c = m.pit.counters[select];
+  auto access = static_cast<PitAccess>((value >> 4) & 3);
+  if (access == PitAccess::Latch) {
+    if (!c.hasLatch) c.latched = CurrentCount(m, c);
+    c.hasLatch = 1;
+    return;
+  }
+  c.access = access;
+  c.mode = DecodeMode(static_cast<uint8_t>(value >> 1));
+  c.writeHigh = c.readHigh = 0;
+  c.hasLatch = 0;
+  c.counting = 0;  // the output goes high and waits for the new count
+}
+
+void WriteCount(MachineState& m, PitCounter& c, uint8_t value) {
+  switch (c.access) {
+    case PitAccess::LowByte: c.pending = value; break;
+    case PitAccess::HighByte: c.pending = static_cast<uint16_t>(value << 8); break;
+    case PitAccess::LowThenHigh:
+      if (!c.writeHigh) {
+        c.pending = value;
+        c.writeHigh = 1;
+        return;
+      }
+      c.pending = static_cast<uint16_t>(c.pending | value << 8);
+      c.writeHigh = 0;
+      break;
+    case PitAccess::Latch: return;
+  }
+  c.reload = c.pending;
+  c.counting = 1;
+  c.startCycle = m.virtualCycles;
+}
+
+uint8_t ReadCount(const MachineState& m, PitCounter& c) {
+  uint16_t value = c.hasLatch ? c.latched : CurrentCount(m, c);
+  bool high;
+  switch (c.access) {
+    case PitAccess::HighByte: high = true; break;
+    case PitAccess::LowThenHigh: high = c.readHigh; c.readHigh ^= 1; break;
+    default: high = false; break;
+  }
+  if (c.access != PitAccess::LowThenHigh || high) c.hasLatch = 0;
+  return static_cast<uint8_t>(high ? value >> 8 : value);
+}
+
+}  // namespace
+
+uint32_t PitPeriodClocks(const PitCounter& c) { return c.reload == 0 ? 65536u : c.reload; }
+
+void InitPit(MachineState& m) {
+  // As the BIOS leaves it: counter 0 the 18.2 Hz tick, counter 1 memory refresh every
+  // 18 clocks, counter 2 the beep's 896 Hz (1,331 clocks) with its gate off.
+  const struct {
+    PitMode mode;
+    uint16_t reload;
+  } Start[3] = {{PitMode::SquareWave, 0}, {PitMode::RateGenerator, 18}, {PitMode::SquareWave, 1331}};
+  for (int i = 0; i < 3; ++i) {
+    m.pit.counters[i] = PitCounter{};
+    m.pit.counters[i].mode = Start[i].mode;
+    m.pit.counters[i].access = PitAccess::LowThenHigh;
+    m.pit.counters[i].reload = Start[i].reload;
+    m.pit.counters[i].counting = 1;
+  }
+}
+
+uint8_t PitRead(MachineState& m, uint16_t port) {
+  if (port == ControlPort) return 0xFF;
+  return ReadCount(m, m.pit.counters[port - CounterPort0]);
+}
+
+void PitWrite(MachineState& m, uint16_t port, uint8_t value) {
+  SpeakerCatchUp(m);
+  if (port == ControlPort)
+    Control(m, value);
+  else
+    WriteCount(m, m.pit.counters[port - CounterPort0], value);
+}
+
+}  // namespace pc

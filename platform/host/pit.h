@@ -1,0 +1,55 @@
+// The 8253/8254 programmable interval timer, 1,193,182 Hz input.
+//   port 0x40..0x42  counter 0..2 data (reload value, low byte then high byte)
+//   port 0x43        mode/command: bits 7-6 counter, 5-4 access (0 latch, 1 low, 2 high,
+//                    3 low then high), 3-1 mode, 0 BCD
+// Counter 0 drives the timer tick, which stays at the BIOS's 65,536 clocks (see
+// virtual_time.h); counter 1 (memory refresh) is kept but does nothing. Counter 2 feeds
+// the speaker, gated by port 0x61 bit 0 (see speaker.h). In mode 3 (square wave) its
+// output is high for the first half of each period of `reload` clocks (0 meaning
+// 65,536) and low for the second; a control word makes the output high and stops the
+// counter until the new count is complete; a gate that is low holds the output high.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+enum class PitMode : uint8_t {
+  InterruptOnTerminalCount = 0,
+  OneShot = 1,
+  RateGenerator = 2,
+  SquareWave = 3,
+  SoftwareStrobe = 4,
+  HardwareStrobe = 5,
+};
+
+enum class PitAccess : uint8_t { Latch = 0, LowByte = 1, HighByte = 2, LowThenHigh = 3 };
+
+struct PitCounter {
+  uint16_t reload;      // the count in force (0 meaning 65,536)
+  uint16_t pending;     // a count being written, low byte first
+  uint16_t latched;     // a count latched for reading
+  PitMode mode;
+  PitAccess access;
+  uint8_t writeHigh;    // LowThenHigh: the next data write is the high byte
+  uint8_t readHigh;     // LowThenHigh: the next data read is the high byte
+  uint8_t hasLatch;
+  uint8_t counting;     // a complete count was written since the last control word
+  uint8_t reserved[2];
+  uint64_t startCycle;  // when counting began (count complete, or the gate rose)
+};
+
+struct PitState {
+  PitCounter counters[3];
+};
+
+struct MachineState;
+
+void InitPit(MachineState& m);
+uint8_t PitRead(MachineState& m, uint16_t port);
+void PitWrite(MachineState& m, uint16_t port, uint8_t value);
+
+// Counter 2's divisor in clocks (1..65,536).
+uint32_t PitPeriodClocks(const PitCounter& c);
+
+}  // namespace pc

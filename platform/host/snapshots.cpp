@@ -1,0 +1,66 @@
+#include "platform/host/snapshots.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/host/png_file.h"
+#include "platform/host/video_render.h"
+
+namespace pc {
+
+namespace {
+
+void CopyPath(char (&to)[SnapshotPathSize], const std::string& from) {
+  std::snprintf(to, sizeof to, "%s", from.c_str());
+}
+
+}  // namespace
+
+std::vector<uint8_t> VideoDump() {
+  MachineState& m = Machine();
+  std::vector<uint8_t> dump(VideoDumpSize);
+  std::memcpy(dump.data(), m.planes[m.readMap & 3], PlaneSize);
+  std::memcpy(dump.data() + PlaneSize, &m.memory[0xB0000], PlaneSize);
+  return dump;
+}
+
+bool WriteScreenshot(const std::string& path, std::string* error) {
+  Frame frame;
+  RenderFrame(Machine(), frame);
+  return WritePng(path, frame, error);
+}
+
+bool WriteVideoDump(const std::string& path, std::string* error) {
+  std::vector<uint8_t> dump = VideoDump();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f != nullptr && std::fwrite(dump.data(), 1, dump.size(), f) == dump.size();
+  if (f != nullptr && std::fclose(f) != 0) ok = false;
+  if (!ok) *error = "cannot write the video dump " + path + ": " + std::strerror(errno);
+  return ok;
+}
+
+void TakeSnapshot(ScriptStepKind kind, const char* path) {
+  std::string error;
+  bool ok = kind == ScriptStepKind::Screenshot ? WriteScreenshot(path, &error) : WriteVideoDump(path, &error);
+  if (ok) return;
+  std::fprintf(stderr, "pcrun: %s\n", error.c_str());
+  Machine().snapshotFailed = 1;
+}
+
+void SetEndOfRunSnapshots(const std::string& screenshot, const std::string& videoDump) {
+  MachineState& m = Machine();
+  CopyPath(m.endScreenshot, screenshot);
+  CopyPath(m.endVideoDump, videoDump);
+  m.endSnapshotsTaken = 0;
+}
+
+void TakeEndOfRunSnapshots() {
+  MachineState& m = Machine();
+  if (m.endSnapshotsTaken) return;
+  m.endSnapshotsTaken = 1;
+  if (m.endScreenshot[0] != 0) TakeSnapshot(ScriptStepKind::Screenshot, m.endScreenshot);
+  if (m.endVideoDump[0] != 0) TakeSnapshot(ScriptStepKind::VideoDump, m.endVideoDump);
+}
+
+}  // namespace pc

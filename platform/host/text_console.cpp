@@ -1,0 +1,103 @@
+// DOS console output: every byte goes to the host's standard output as it is and, as
+// DOS writes it through the BIOS teletype (INT 10h 0Eh), onto the text screen at the
+// cursor of page 0: carriage return, line feed, backspace and bell act, a tab advances
+// to the next multiple of eight columns, other bytes are drawn keeping the cell's
+// attribute; the cursor wraps at column 80 and the screen scrolls up at the bottom,
+// the new line taking the attribute of the cell at the cursor. In graphics modes only
+// the host's standard output gets the text.
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/host/display_modes.h"
+#include "platform/host/host_bios.h"
+#include "platform/host/machine.h"
+#include "platform/host/virtual_time.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint8_t Columns = 80;
+constexpr uint16_t BeepDivisor = 1331;  // 896 Hz, the BIOS's beep
+constexpr uint32_t BeepMs = 250;
+
+void WriteHost(int fd, const char* text, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, text, n);
+    if (w <= 0) return;
+    text += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+void Beep() {
+  uint8_t before = PortRead(0x61);
+  PortWrite(0x43, 0xB6);
+  PortWrite(0x42, static_cast<uint8_t>(BeepDivisor));
+  PortWrite(0x42, static_cast<uint8_t>(BeepDivisor >> 8));
+  PortWrite(0x61, before | 0x03);
+  for (uint32_t ms = 0; ms < BeepMs; ++ms) AdvanceTime(static_cast<uint32_t>(CyclesForNs(1'000'000)));
+  PortWrite(0x61, before & 0xFC);
+}
+
+class Teletype {
+ public:
+  explicit Teletype(MachineState& m) : m_(m), display_(CurrentDisplay(m)) {}
+
+  bool OnScreen() const { return display_.layout == DisplayLayout::Text; }
+
+  void Put(uint8_t c) {
+    uint8_t& column = m_.memory[BiosData(0x50)];
+    uint8_t& row = m_.memory[BiosData(0x51)];
+    switch (c) {
+      case '\a': Beep(); return;
+      case '\b':
+        if (column > 0) --column;
+        return;
+      case '\n': ++row; break;
+      case '\r': column = 0; return;
+      case '\t':
+        do Put(' ');
+        while (column % 8 != 0);
+        return;
+      default:
+        Cell(row, column)[0] = c;
+        if (++column >= Columns) {
+          column = 0;
+          ++row;
+        }
+        break;
+    }
+    uint8_t rows = static_cast<uint8_t>(m_.memory[BiosData(0x84)] + 1);
+    if (row >= rows) {
+      row = static_cast<uint8_t>(rows - 1);
+      uint8_t attribute = Cell(row, column)[1];
+      BiosScrollUp(1, attribute, 0, 0, static_cast<uint8_t>(rows - 1), Columns - 1);
+    }
+  }
+
+ private:
+  uint8_t* Cell(uint8_t row, uint8_t column) {
+    return &m_.memory[display_.base + (row * Columns + column) * 2u];
+  }
+
+  MachineState& m_;
+  Display display_;
+};
+
+}  // namespace
+
+void ConsoleOutput(const char* text, int length, ConsoleStream stream, LineEnds lineEnds) {
+  size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+  WriteHost(stream == ConsoleStream::Error ? 2 : 1, text, n);
+  Teletype screen(Machine());
+  if (!screen.OnScreen()) return;
+  for (size_t i = 0; i < n; ++i) {
+    if (text[i] == '\n' && lineEnds == LineEnds::Dos) screen.Put('\r');
+    screen.Put(static_cast<uint8_t>(text[i]));
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,123 @@
+// BIOS video services (INT 10h) of the emulated PC.
+#include <cstring>
+
+#include "platform/host/display_modes.h"
+#include "platform/host/ega.h"
+#include "platform/host/machine.h"
+#include "platform/pc.h"
+
+namespace {
+
+using pc::BiosData;
+using pc::Machine;
+
+constexpr uint8_t KeepMemory = 0x80;  // mode number bit 7: do not clear video memory
+constexpr uint32_t TextRegionBytes = 0x8000;
+
+void SetBdaWord(pc::MachineState& m, uint16_t offset, uint16_t value) {
+  m.memory[BiosData(offset)] = static_cast<uint8_t>(value);
+  m.memory[BiosData(offset + 1)] = static_cast<uint8_t>(value >> 8);
+}
+
+// The BIOS data area of a mode: 0x449 mode, 0x44A columns, 0x44C page size, 0x44E page
+// offset, 0x450 cursor positions of the eight pages, 0x460 cursor shape (end, start),
+// 0x462 page, 0x463 CRTC port, 0x484 rows less one, 0x485 character height, 0x487 bit 7
+// memory kept at the last mode set.
+void SetModeData(pc::MachineState& m, const pc::DisplayMode& mode, bool kept) {
+  bool text = mode.layout == pc::DisplayLayout::Text;
+  m.memory[BiosData(0x49)] = mode.number;
+  SetBdaWord(m, 0x4A, 80);
+  SetBdaWord(m, 0x4C, text ? 0x1000 : static_cast<uint16_t>(mode.width / 8 * mode.height & 0xFFFF));
+  SetBdaWord(m, 0x4E, 0);
+  std::memset(&m.memory[BiosData(0x50)], 0, 16);
+  m.memory[BiosData(0x60)] = mode.monochrome && text ? 0x0C : 0x07;
+  m.memory[BiosData(0x61)] = mode.monochrome && text ? 0x0B : 0x06;
+  m.memory[BiosData(0x62)] = 0;
+  SetBdaWord(m, 0x63, mode.base == 0xB0000 ? 0x3B4 : 0x3D4);
+  m.memory[BiosData(0x84)] = 24;
+  SetBdaWord(m, 0x85, 16);
+  uint8_t& info = m.memory[BiosData(0x87)];
+  info = static_cast<uint8_t>(kept ? info | KeepMemory : info & ~KeepMemory);
+}
+
+void ClearVideoMemory(pc::MachineState& m, const pc::DisplayMode& mode) {
+  switch (mode.layout) {
+    case pc::DisplayLayout::Planar: std::memset(m.planes, 0, sizeof m.planes); break;
+    case pc::DisplayLayout::Text:
+      for (uint32_t i = 0; i < TextRegionBytes; i += 2) {
+        m.memory[mode.base + i] = ' ';
+        m.memory[mode.base + i + 1] = 0x07;
+      }
+      break;
+    default: std::memset(&m.memory[mode.base], 0, TextRegionBytes); break;
+  }
+}
+
+bool InTextMode(const pc::MachineState& m) {
+  pc::Display d = pc::CurrentDisplay(m);
+  return d.layout == pc::DisplayLayout::Text;
+}
+
+}  // namespace
+
+namespace pc {
+
+bool SetVideoMode(MachineState& m, uint8_t mode) {
+  const DisplayMode* entry = FindDisplayMode(mode & ~KeepMemory);
+  if (entry == nullptr) return false;  // a mode this BIOS does not know changes nothing
+  bool kept = (mode & KeepMemory) != 0;
+  SetModeData(m, *entry, kept);
+  ResetEga(m, entry->number);
+  m.adapterExtra = 0;
+  m.hercules.displayed = 0;
+  if (!kept) ClearVideoMemory(m, *entry);
+  return true;
+}
+
+}  // namespace pc
+
+void BiosSetVideoMode(uint8_t mode) { pc::SetVideoMode(Machine(), mode); }
+
+uint8_t BiosGetVideoMode() { return Machine().memory[BiosData(0x49)]; }
+
+void BiosSetCursorShape(uint8_t startLine, uint8_t endLine) {
+  Machine().memory[BiosData(0x60)] = endLine;
+  Machine().memory[BiosData(0x61)] = startLine;
+}
+
+void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
+  uint32_t at = BiosData(static_cast<uint16_t>(0x50 + 2 * (page & 7)));
+  Machine().memory[at] = column;
+  Machine().memory[at + 1] = row;
+}
+
+void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
+                  uint8_t right) {
+  pc::MachineState& m = Machine();
+  if (!InTextMode(m)) return;
+  // The BIOS brings a window that reaches past the screen back onto it.
+  if (right > 79) right = 79;
+  if (bottom > 24) bottom = 24;
+  if (left > right || top > bottom) return;
+  uint32_t base = pc::CurrentDisplay(m).base;
+  int height = bottom - top + 1;
+  if (lines == 0 || lines > height) lines = static_cast<uint8_t>(height);
+  for (int row = top; row <= bottom; ++row) {
+    int from = row + lines;
+    for (int col = left; col <= right; ++col) {
+      uint32_t to = base + static_cast<uint32_t>(row * 160 + col * 2);
+      if (from <= bottom) {
+        uint32_t src = base + static_cast<uint32_t>(from * 160 + col * 2);
+        m.memory[to] = m.memory[src];
+        m.memory[to + 1] = m.memory[src + 1];
+      } else {
+        m.memory[to] = ' ';
+        m.memory[to + 1] = attribute;
+      }
+    }
+  }
+}
+
+void BiosSetPaletteRegister(uint8_t reg, uint8_t colour) { Machine().palette[reg & 15] = colour & 0x3F; }
+
+void BiosSetBorderColour(uint8_t colour) { Machine().border = colour; }

@@ -1,0 +1,190 @@
+// The main screen and the pull-down loop. One pull-down is always open; Left and
+// Right close it and open its neighbour, Enter runs the item's editor inside it.
+#include "setup/menus/menus.h"
+
+#include "platform/pc.h"
+#include "setup/core/config_record.h"
+#include "setup/core/setup_main.h"
+#include "setup/menus/editors.h"
+#include "setup/raster/hangul_text.h"
+#include "setup/raster/raster.h"
+#include "setup/ui/widgets.h"
+
+int16_t currentMenu = 0;
+int16_t menuCursor[4] = {1, 1, 1, 1};
+
+namespace {
+
+constexpr int16_t MenuCount = 4;
+constexpr int16_t BoxRow = 4;    // row unit of every pull-down's top, just over the rule
+constexpr int16_t ItemTop = 18;  // line of the first label and of item 1's bar
+constexpr int16_t ItemHeight = 16;
+
+struct PullDown {
+  const char* title;
+  const char* paddedTitle;  // the title with a blank either side: covers its highlight
+  const char* labels;
+  int16_t titleX;
+  uint8_t boxWidth;
+  uint8_t items;
+  uint8_t barWidth;
+};
+
+constexpr PullDown PullDowns[MenuCount] = {
+    {u8"모 뎀"_johab, u8" 모 뎀 "_johab, ModemLabels.slots[0], 32, 15, ModemLabels.count, 116},
+    {u8"파 일"_johab, u8" 파 일 "_johab, FileLabels.slots[0], 112, 16, FileLabels.count, 124},
+    {u8"기 타"_johab, u8" 기 타 "_johab, MiscLabels.slots[0], 192, 15, MiscLabels.count, 116},
+    {u8"브 가"_johab, u8" 브 가 "_johab, ColourLabels.slots[0], 272, 15, ColourLabels.count, 116},
+};
+
+// Drawn at (536, 0) inside the 14 inverted cells at the bar's right end.
+constexpr const char* Caption = u8"꾸밈이 4.3판"_johab;
+static_assert(labels::Length(Caption) <= 12, "one cell a byte, twelve cells");
+
+// The top 20 lines: the title bar, its rule and the lines under it, 80 columns by
+// 5 row units behind the two header words.
+constexpr uint16_t TitleSaveBytes = 4 + 80 * 5 * 4;
+
+constexpr uint16_t FieldTextSize = 80;  // room for the widest text field shown and a terminator
+
+// Prints a text field at x = 64, cut at its width when the file left no terminator
+// in it.
+void PrintField(int16_t y, const char* format, const char* field, uint16_t length) {
+  char text[FieldTextSize];
+  for (uint16_t i = 0; i < length; ++i) text[i] = field[i];
+  text[length] = 0;
+  PrintText(64, y, format, text);
+}
+template <size_t Width>
+void PrintField(int16_t y, const char* format, const char (&field)[Width]) {
+  static_assert(Width < FieldTextSize);
+  PrintField(y, format, field, FieldLength(field));
+}
+
+int16_t ItemLine(int16_t y0, int16_t item) { return static_cast<int16_t>(y0 + ItemHeight * (item - 1)); }
+
+}  // namespace
+
+int16_t RunMenus() {
+  uint16_t segment = DosAllocate((TitleSaveBytes + 15) / 16);
+  if (segment == 0) QuitSetup();
+  FarPtr titleSave = MakeFar(segment, 0);
+  SaveRect(0, 0, 80, 5, titleSave);
+  FillCells(0, 0, 80, 4, static_cast<uint8_t>(InverseVideo));
+  DrawTitleBar();
+  DrawLine(0, 16, 639, 16);
+  StatusLine(-1);
+  // 2: a neighbour was chosen, so it opens next; 1: leave.
+  while (RunPullDown(currentMenu) != 1) {
+  }
+  RestoreRect(0, 0, titleSave);
+  DosFree(segment);
+  return 0;
+}
+
+void DrawTitleBar() {
+  for (const PullDown& menu : PullDowns) DrawText(menu.titleX, 0, menu.title);
+  DrawText(536, 0, Caption);
+  InvertCells(528, 0, 14);
+  ShadeCells(528, 0, 14);
+  DrawText(456, 60, u8"오다미  꾸밈이"_johab);
+  DrawText(432, 80, u8"네째 고개  세째 마당"_johab);
+  DrawRect(424, 56, 616, 100);
+}
+
+int16_t RunPullDown(int16_t menu) {
+  const PullDown& m = PullDowns[menu];
+  int16_t titleCell = static_cast<int16_t>(m.titleX - 8);
+  int16_t boxColumn = static_cast<int16_t>(titleCell / 8);
+  InvertCells(titleCell, 0, 7);
+  ShadeCells(titleCell, 0, 7);
+  FarPtr box = OpenBox(boxColumn, BoxRow, m.boxWidth, static_cast<int16_t>(4 * m.items + 1));
+  StatusLine(menu);
+  DrawLabelColumn(m.titleX, ItemTop, m.items, m.labels);
+  // The bar stays drawn while an editor runs: the editor's box saves and restores
+  // it, so only the first navigation draws it.
+  int16_t drawBar = 1;
+  int16_t result;
+  for (;;) {
+    highlightWidth = m.barWidth;
+    menuCursor[menu] =
+        PullDownNavigate(static_cast<int16_t>(m.titleX - 6), ItemTop, menuCursor[menu], m.items, drawBar);
+    drawBar = 0;
+    if (!IsCurrentMenu(menu)) {
+      result = 2;
+      break;
+    }
+    result = RunMenuItem(menu, menuCursor[menu]);
+    if (result != 0) break;
+  }
+  CloseBox(boxColumn, BoxRow, box);
+  ShowSummary(menu);  // the colour menu has no panel: ShowSummary(3) draws nothing
+  DrawText(titleCell, 0, m.paddedTitle);
+  return result;
+}
+
+int16_t PullDownNavigate(int16_t barX, int16_t y0, int16_t item, int16_t count, int16_t drawFirst) {
+  if (drawFirst != 0) HighlightSpan(barX, ItemLine(y0, item), highlightWidth);
+  for (;;) {
+    int16_t next;
+    switch (ReadKey()) {
+      case Key::Enter: return item;
+      case Key::Space:
+      case Key::Down: next = static_cast<int16_t>(item >= count ? 1 : item + 1); break;
+      case Key::Up: next = static_cast<int16_t>(item <= 1 ? count : item - 1); break;
+      case Key::Home:
+      case Key::PgUp: next = 1; break;
+      case Key::End:
+      case Key::PgDn: next = count; break;
+      case Key::Left:
+        currentMenu = static_cast<int16_t>((currentMenu + MenuCount - 1) % MenuCount);
+        return item;
+      case Key::Right: currentMenu = static_cast<int16_t>((currentMenu + 1) % MenuCount); return item;
+      case Key::AltX: QuitSetup();
+      default: continue;  // Esc included
+    }
+    // New bar first, then the old one off: XOR spans, so an unchanged item is a no-op.
+    HighlightSpan(barX, ItemLine(y0, next), highlightWidth);
+    HighlightSpan(barX, ItemLine(y0, item), highlightWidth);
+    item = next;
+  }
+}
+
+int16_t IsCurrentMenu(int16_t menu) { return currentMenu == menu ? 1 : 0; }
+
+void DrawSummaryFrame() {
+  DrawLine(48, 152, 576, 152);
+  DrawText(64, 160, u8"포트      속도      패리티       전화방식    데이터    정  지"_johab);
+  DrawText(64, 272, u8"사용자판     한글꼴     영문꼴     저쪽한글     전화대기  지연시간"_johab);
+}
+
+void ShowSummary(int16_t panel) {
+  const ConfigRecord& r = configRecord;
+  uint8_t background = static_cast<uint8_t>(InverseVideo);
+  switch (panel) {
+    case 0:
+      FillCells(0, 44, 80, 12, background);
+      PrintText(32, 176, "%8s %10s  %12s  %10s  %8s  %8s", LabelOrBlank(PortNames, r.port),
+                LabelOrBlank(SpeedNames, r.speed), LabelOrBlank(ParityNames, r.parity),
+                LabelOrBlank(DialTypeNames, r.dialType), LabelOrBlank(DataBitsNames, r.dataBits),
+                LabelOrBlank(StopBitsNames, r.stopBits));
+      PrintField(192, u8"모뎀 초기화 명령 : %s"_johab, r.modemInit);
+      DrawLine(48, 216, 576, 216);
+      break;
+    case 1:
+      FillCells(0, 56, 80, 8, background);
+      PrintField(224, u8"한자글꼴이름     : %s"_johab, r.hanjaFontName);
+      PrintField(240, u8" 받기   목록     : %s"_johab, r.downloadDir);
+      DrawLine(48, 264, 576, 264);
+      break;
+    case 2:
+      FillCells(0, 72, 80, 4, background);
+      PrintText(64, 288, u8"%-10s%-11s%-11s  %-13s  %4d초     %2d"_johab,
+                LabelOrBlank(KeyboardNames, r.keyboardLayout), LabelOrBlank(HangulFontNames, r.hangulFont),
+                LabelOrBlank(LatinFontNames, r.latinFont), LabelOrBlank(RemoteCodeNames, r.remoteCode),
+                r.dialWait, r.sendDelay);
+      DrawLine(48, 312, 576, 312);
+      break;
+    default: break;
+  }
+}

@@ -1,0 +1,57 @@
+// setup in the emulated PC for the fuzz targets and the key storm: a machine as setup
+// finds it at start (font blocks held by its parent, setup's globals as a new process
+// has them), the bus watched for any access outside what setup may reach, and the
+// checks that hold between any two keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "setup/core/config_record.h"
+#include "setup/core/setup_main.h"
+
+namespace fuzz {
+
+// The three font blocks, filled with a pattern in which every glyph differs, as a
+// parent passes them ("%p" texts ready for setup's command line).
+struct ParentFonts {
+  FontBuffers blocks;
+  char hangul[10], latin[10], special[10];
+};
+
+// A fresh machine and setup's globals as at process start; the parent's font blocks
+// allocated and filled; the watch set to what setup may reach (the font blocks for
+// reading, the screen, the BIOS data area for reading, and the blocks setup allocates)
+// and turned on.
+ParentFonts StartSetupMachine();
+// Makes the parent's blocks the ones setup draws with, as parent mode does.
+void UseParentFonts(const ParentFonts& fonts);
+
+// Video memory of both screen layouts and the text screens, what a closed pop-up must
+// give back, into `bytes` (its storage reused: this runs at every key).
+void ReadVideoMemory(std::string& bytes);
+
+// Takes all of DOS's free memory but `paragraphs` for the parent, as a parent that
+// left setup little room would.
+void LeaveFreeParagraphs(uint16_t paragraphs);
+
+// DOS blocks in use that setup itself holds (not the parent's).
+int SetupBlocks();
+
+// What holds for the record between any two keys: text fields terminated inside their
+// width, list fields inside their lists, colours 0 to 15, the typematic byte's bit 7
+// clear and sendDelay at most 100, except for a field that still holds what the file
+// gave it.
+class RecordCheck {
+ public:
+  explicit RecordCheck(const ConfigRecord& loaded) : loaded_(loaded) {}
+  void Check(const ConfigRecord& now) const;
+
+ private:
+  ConfigRecord loaded_;
+};
+
+// O.CNF as setup writes it for `record`.
+std::string ConfigFileBytes(const ConfigRecord& record);
+
+}  // namespace fuzz

@@ -1,0 +1,390 @@
+// pcrun, run as a user runs it: key scripts, screenshots of every screen layout, video
+// dumps, WAV recordings, exit statuses, and a real window under Xvfb.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "pcrun_options.h"
+#include "platform/host/png_file.h"
+#include "platform/host/video_render.h"
+#include "tests/programs/test_pattern.h"
+#include "tests/programs/tone_frequency.h"
+#include "tests/support/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Bin(const std::string& name) { return test::HostProgram(name).string(); }
+
+// Starts pcrun with `args` in the current directory, its output going to files there.
+// `environment` entries NAME=VALUE replace or add a variable, a bare NAME removes it.
+pid_t StartPcrun(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) {
+  std::vector<std::string> all = {Bin("pcrun")};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (const std::string& e : environment)
+    if (e.find('=') != std::string::npos) env.push_back(e);
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view entry = *e;
+    bool replaced = false;
+    for (const std::string& e2 : environment)
+      replaced = replaced || entry.substr(0, entry.find('=')) == std::string_view(e2).substr(0, e2.find('='));
+    if (!replaced) env.emplace_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "pcrun.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, "pcrun.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
+}
+
+RunResult Finish(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return RunResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile("pcrun.out"), ReadFile("pcrun.err")};
+}
+
+RunResult Pcrun(const std::vector<std::string>& args) { return Finish(StartPcrun(args)); }
+
+int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+// ---- what draw_pattern's pictures must look like ------------------------------------
+
+using Rgb = std::array<uint8_t, 3>;
+
+// The sixteen colours of the EGA's default palette.
+constexpr Rgb EgaColours[16] = {{0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+                                {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+                                {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+                                {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
+constexpr Rgb Lit = {0xFF, 0xFF, 0xFF}, Dark = {0, 0, 0}, Grey = {0xAA, 0xAA, 0xAA};
+
+bool Bit(uint8_t byte, int x) { return (byte >> (7 - x % 8)) & 1; }
+
+int PlanarIndex(int x, int y, uint8_t phase) {
+  int index = 0;
+  for (uint8_t plane = 0; plane < 4; ++plane) index |= Bit(PatternByte(y, x / 8, plane, phase), x) << plane;
+  return index;
+}
+
+Rgb TextPixel(int x, int y, uint8_t phase, bool mono) {
+  int row = y / 16, column = x / 8, line = y % 16;
+  bool ink = Bit(pc::TextGlyph(PatternChar(row, column))[line], x);
+  if (!mono) {
+    uint8_t a = PatternColourAttribute(row, column, phase);
+    return ink ? EgaColours[a & 15] : EgaColours[a >> 4 & 7];
+  }
+  switch (PatternMonoAttribute(row, column, phase)) {
+    case 0x07: return ink ? Grey : Dark;
+    case 0x0F: return ink ? Lit : Dark;
+    case 0x70: return ink ? Dark : Grey;
+    case 0x01: return ink || line == 14 ? Grey : Dark;  // underlined
+    default: return Dark;
+  }
+}
+
+struct LayoutCase {
+  const char* layout;
+  int width, height;
+  Rgb (*pixel)(int x, int y, uint8_t phase);
+};
+
+const LayoutCase Layouts[] = {
+    {"vga", 640, 480,
+     [](int x, int y, uint8_t phase) {
+       int i = PlanarIndex(x, y, phase);  // palette 0 = 3, 15 = 0, the rest as the BIOS set them
+       return i == 0 ? EgaColours[3] : i == 15 ? EgaColours[0] : EgaColours[i];
+     }},
+    {"ega", 640, 350, [](int x, int y, uint8_t phase) { return EgaColours[PlanarIndex(x, y, phase)]; }},
+    {"egamono", 640, 350,
+     [](int x, int y, uint8_t phase) {
+       int i = PlanarIndex(x, y, phase) & 5;  // planes 0 (video) and 2 (intensity)
+       return i == 0 ? Dark : i == 1 ? Grey : Lit;
+     }},
+    {"banked", 640, 400, [](int x, int y, uint8_t phase) { return Bit(PatternByte(y, x / 8, 0, phase), x) ? Lit : Dark; }},
+    {"alternate", 640, 400,
+     [](int x, int y, uint8_t phase) { return Bit(PatternByte(y, x / 8, 0, phase), x) ? Lit : Dark; }},
+    {"hercules", 640, 400,
+     [](int x, int y, uint8_t phase) { return Bit(PatternByte(y, x / 8, 0, phase), x) ? Lit : Dark; }},
+    {"cga", 640, 200, [](int x, int y, uint8_t phase) { return Bit(PatternByte(y, x / 8, 0, phase), x) ? Lit : Dark; }},
+    {"text", 640, 400, [](int x, int y, uint8_t phase) { return TextPixel(x, y, phase, false); }},
+    {"mono", 640, 400, [](int x, int y, uint8_t phase) { return TextPixel(x, y, phase, true); }},
+};
+
+void ExpectPicture(const std::string& file, const LayoutCase& c, uint8_t phase) {
+  pc::Frame f;
+  std::string error;
+  ASSERT_TRUE(pc::ReadPng(file, f, &error)) << error;
+  ASSERT_EQ(f.width, c.width) << c.layout;
+  ASSERT_EQ(f.height, c.height) << c.layout;
+  int wrong = 0;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) {
+      Rgb want = c.pixel(x, y, phase);
+      const uint8_t* got = f.Pixel(x, y);
+      if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
+        if (++wrong <= 3)
+          ADD_FAILURE() << c.layout << " phase " << int(phase) << ": pixel " << x << "," << y << " is "
+                        << int(got[0]) << "," << int(got[1]) << "," << int(got[2]) << ", not " << int(want[0])
+                        << "," << int(want[1]) << "," << int(want[2]);
+      }
+    }
+  EXPECT_EQ(wrong, 0) << c.layout << " phase " << int(phase);
+}
+
+TEST(Pcrun, ScreenshotsShowTheKnownPictureOnEveryLayout) {
+  for (const LayoutCase& c : Layouts) {
+    test::ScratchDir dir;
+    RunResult r = Pcrun({"--keys", "shot:first.png Enter", "--screenshot", "second.png", "--", Bin("draw_pattern"), c.layout});
+    EXPECT_EQ(r.status, 124) << c.layout << ": " << r.err;
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    ExpectPicture("first.png", c, 0);
+    ExpectPicture("second.png", c, 1);
+  }
+}
+
+TEST(Pcrun, AVideoDumpIsTheMemoryAProgramReads) {
+  test::ScratchDir dir;
+  RunResult r = Pcrun({"--keys", "dump:first.bin Enter", "--dump-video", "second.bin", "--", Bin("draw_pattern"), "ega"});
+  EXPECT_EQ(r.status, 124) << r.err;
+  for (auto [file, phase] : {std::pair{"first.bin", 0}, std::pair{"second.bin", 1}}) {
+    std::string dump = ReadFile(file);
+    ASSERT_EQ(dump.size(), 0x20000u);
+    int wrong = 0;
+    for (int y = 0; y < 350; ++y)
+      for (int c = 0; c < 80; ++c) wrong += static_cast<uint8_t>(dump[y * 80 + c]) != PatternByte(y, c, 0, phase);
+    EXPECT_EQ(wrong, 0) << file << ": A000 holds plane 0";
+  }
+}
+
+TEST(Pcrun, KeyScriptsAndExitStatuses) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;   // the program's standard output, exactly
+    std::string said;  // part of the one line on standard error ("" for none)
+  } cases[] = {
+      {{"--keys", "\"a\\\"\" Enter Esc", "--", Bin("key_echo")}, 0, "key 1E61\nkey 2822\nkey 1C0D\nkey 011B\n", ""},
+      {{"--keys", "Up Esc", "--", Bin("key_echo"), "flush"}, 0, "key 4800\nkey 011B\n", ""},
+      {{"--keys", "Esc", "--", Bin("key_echo"), "poll"}, 0, "key 011B\n", ""},
+      {{"--type-ahead", "\"x\"", "--keys", "Esc", "--", Bin("key_echo")}, 0, "key 2D78\nkey 011B\n", ""},
+      {{"--keys", "Enter", "--", Bin("key_echo")}, 124, "key 1C0D\n", "key script is used up"},
+      {{"--keys", "Enter", "--", Bin("run_child"), Bin("key_echo")}, 124, "key 1C0D\n", "key script is used up"},
+      {{"--keys=@script.txt", Bin("key_echo")}, 0, "key 3B00\nkey 011B\n", ""},
+      {{"--timeout", "1", "--", Bin("key_echo")}, 124, "", "timed out after 1 s"},
+      {{"--", Bin("run_child"), "NOSUCH.COM"}, 254, "after\n", ""},
+      {{"--keys", "Enter enter", "--", Bin("key_echo")}, 125, "", "unknown key script token: enter"},
+      {{"--type-ahead", "shot:a.png", "--", Bin("key_echo")}, 125, "", "keys only"},
+      {{"--frobnicate", "--", Bin("key_echo")}, 125, "", "unknown option --frobnicate"},
+      {{"--mode", "0x13", "--", Bin("key_echo")}, 125, "", "--mode"},
+      {{"--", "no_such_program"}, 127, "", "no_such_program: program not found"},
+  };
+  for (const Case& c : cases) {
+    test::ScratchDir dir;
+    dir.Write("script.txt", "F1\nEsc\n");
+    RunResult r = Pcrun(c.args);
+    std::string what = c.args[0] + " " + c.args[1];
+    EXPECT_EQ(r.status, c.status) << what << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << what;
+    if (c.said.empty()) {
+      EXPECT_EQ(r.err, "") << what;
+    } else {
+      EXPECT_NE(r.err.find(c.said), std::string::npos) << what << ": " << r.err;
+      EXPECT_EQ(Lines(r.err), 1) << what << ": " << r.err;
+    }
+  }
+}
+
+TEST(Pcrun, TheHelpAndItsDocumentNameTheSameOptions) {
+  test::ScratchDir dir;
+  RunResult r = Pcrun({"--help"});
+  EXPECT_EQ(r.status, 0);
+  std::string doc = ReadFile(fs::path(PC_SOURCE_DIR) / "docs" / "pcrun.md");
+  std::regex option("--[a-z][a-z-]+");
+  std::set<std::string> inHelp, inDoc;
+  for (std::sregex_iterator i(r.out.begin(), r.out.end(), option), end; i != end; ++i) inHelp.insert(i->str());
+  for (std::sregex_iterator i(doc.begin(), doc.end(), option), end; i != end; ++i) inDoc.insert(i->str());
+  EXPECT_EQ(inHelp, inDoc);
+  EXPECT_GE(inHelp.size(), 10u);
+}
+
+// ---- sound ---------------------------------------------------------------------------
+
+std::vector<int16_t> ReadWav(const std::string& file, uint32_t* rateHz) {
+  std::string w = ReadFile(file);
+  EXPECT_GE(w.size(), 44u);
+  if (w.size() < 44) return {};
+  auto u32 = [&](size_t at) { return static_cast<uint32_t>(uint8_t(w[at]) | uint8_t(w[at + 1]) << 8 | uint8_t(w[at + 2]) << 16 | uint32_t(uint8_t(w[at + 3])) << 24); };
+  EXPECT_EQ(w.substr(0, 4), "RIFF");
+  EXPECT_EQ(w.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(u32(40), w.size() - 44) << "the data size is filled in";
+  EXPECT_EQ(uint8_t(w[22]), 1) << "mono";
+  EXPECT_EQ(uint8_t(w[34]), 16) << "16-bit";
+  *rateHz = u32(24);
+  std::vector<int16_t> pcm((w.size() - 44) / 2);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(uint8_t(w[44 + 2 * i]) | uint8_t(w[45 + 2 * i]) << 8);
+  return pcm;
+}
+
+TEST(Pcrun, AToneInTheWavHasThePitchOfItsDivisor) {
+  for (int divisor : {570, 1140, 2280, 3044, 4561}) {
+    test::ScratchDir dir;
+    RunResult r = Pcrun({"--wav", "tone.wav", "--", Bin("play_tone"), std::to_string(divisor), "10"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    uint32_t rateHz = 0;
+    std::vector<int16_t> pcm = ReadWav("tone.wav", &rateHz);
+    EXPECT_EQ(rateHz, 44100u);
+    EXPECT_GT(pcm.size(), 44100u * 10 * 65536 / 1193182 - 100) << "ten ticks of sound";
+    double expected = 1193182.0 / divisor;
+    EXPECT_NEAR(ToneFrequencyHz(pcm, rateHz), expected, expected * 0.005) << "divisor " << divisor;
+  }
+}
+
+TEST(Pcrun, TheWavHoldsWhatAChildProgramPlays) {
+  test::ScratchDir dir;
+  RunResult r = Pcrun({"--wav", "child.wav", "--cpu-speed", "500000", "--", Bin("run_child"), Bin("play_tone"), "1140", "20"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  uint32_t rateHz = 0;
+  std::vector<int16_t> pcm = ReadWav("child.wav", &rateHz);
+  EXPECT_NEAR(ToneFrequencyHz(pcm, rateHz), 1193182.0 / 1140, 1193182.0 / 1140 * 0.005);
+}
+
+// ---- a real window under Xvfb --------------------------------------------------------
+
+// The X screen that Xvfb keeps in a file (-fbdir): an XWD header, then the pixels.
+struct XwdScreen {
+  uint32_t width = 0, height = 0, bytesPerLine = 0, bitsPerPixel = 0;
+  bool lsbFirst = true;
+  std::string pixels;
+  Rgb At(uint32_t x, uint32_t y) const {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&pixels[y * bytesPerLine + x * (bitsPerPixel / 8)]);
+    uint32_t v = lsbFirst ? (p[0] | p[1] << 8 | p[2] << 16) : (p[3] | p[2] << 8 | p[1] << 16);
+    return {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+  }
+};
+
+bool ReadXwd(const fs::path& file, XwdScreen* s) {
+  std::string d = ReadFile(file);
+  if (d.size() < 100) return false;
+  auto field = [&](int i) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&d[i * 4]);
+    return static_cast<uint32_t>(p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+  };
+  uint32_t headerSize = field(0), colours = field(19);
+  s->width = field(4);
+  s->height = field(5);
+  s->lsbFirst = field(7) == 0;
+  s->bitsPerPixel = field(11);
+  s->bytesPerLine = field(12);
+  size_t at = headerSize + colours * 12;
+  if (s->bitsPerPixel != 32 || d.size() < at + size_t(s->bytesPerLine) * s->height) return false;
+  s->pixels = d.substr(at);
+  return true;
+}
+
+// Where the frame's top-left stands on the screen, if the whole of it is there.
+bool FindFrame(const XwdScreen& s, const LayoutCase& c, uint32_t* left, uint32_t* top) {
+  for (uint32_t y = 0; y + c.height <= s.height; ++y)
+    for (uint32_t x = 0; x + c.width <= s.width; ++x) {
+      bool match = true;
+      for (int k = 0; k < 64 && match; ++k) {  // a quick look first, then every pixel
+        int px = (k * 97) % c.width, py = (k * 61) % c.height;
+        match = s.At(x + px, y + py) == c.pixel(px, py, 0);
+      }
+      if (!match) continue;
+      for (int py = 0; py < c.height && match; ++py)
+        for (int px = 0; px < c.width && match; ++px) match = s.At(x + px, y + py) == c.pixel(px, py, 0);
+      if (match) {
+        *left = x;
+        *top = y;
+        return true;
+      }
+    }
+  return false;
+}
+
+TEST(Pcrun, AWindowWithoutADisplayIsRefusedBeforeTheProgramStarts) {
+  test::ScratchDir dir;
+  RunResult r = Finish(StartPcrun({"--window", "--", Bin("key_echo")}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}));
+  EXPECT_EQ(r.status, 125);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("--window needs a display"), std::string::npos) << r.err;
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+}
+
+TEST(Pcrun, AWindowUnderXvfbShowsTheScreen) {
+  test::ScratchDir dir;
+  fs::create_directory("fb");
+  int displayPipe[2];
+  ASSERT_EQ(pipe(displayPipe), 0);
+  std::string fd = std::to_string(displayPipe[1]);
+  std::vector<std::string> xargs = {"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
+                                    "-fbdir", (dir.path() / "fb").string(), "-nolisten", "tcp"};
+  if (!fs::exists(xargs[0])) GTEST_SKIP() << "Xvfb is not installed (tools/ensure-packages.sh installs it)";
+  std::vector<char*> xargv;
+  for (std::string& a : xargs) xargv.push_back(a.data());
+  xargv.push_back(nullptr);
+  pid_t xvfb = -1;
+  ASSERT_EQ(posix_spawn(&xvfb, xargv[0], nullptr, nullptr, xargv.data(), environ), 0);
+  close(displayPipe[1]);
+  std::string display;
+  char ch;
+  while (read(displayPipe[0], &ch, 1) == 1 && ch != '\n') display += ch;
+  close(displayPipe[0]);
+  ASSERT_FALSE(display.empty()) << "Xvfb chose no display";
+
+  const LayoutCase& vga = Layouts[0];
+  pid_t pcrun = StartPcrun({"--window", "--timeout", "30", "--", Bin("draw_pattern"), vga.layout},
+                           {"DISPLAY=:" + display, "SDL_AUDIODRIVER=dummy"});
+  uint32_t left = 0, top = 0;
+  bool found = false;
+  for (int tries = 0; tries < 100 && !found; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    XwdScreen screen;
+    found = ReadXwd(dir.path() / "fb" / "Xvfb_screen0", &screen) && FindFrame(screen, vga, &left, &top);
+  }
+  kill(pcrun, SIGTERM);
+  RunResult r = Finish(pcrun);
+  kill(xvfb, SIGTERM);
+  waitpid(xvfb, nullptr, 0);
+  EXPECT_TRUE(found) << "the window never showed the picture; pcrun said: " << r.err;
+  EXPECT_EQ(r.status, 128 + SIGTERM);
+  EXPECT_NE(r.err.find("program stopped"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// setup's main screen in a fresh emulated PC: fonts whose glyphs all differ, the
+// VGA adapter, the title bar, panels and pull-downs, driven by a key script.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/host/key_script.h"
+#include "platform/host/machine.h"
+#include "platform/pc.h"
+#include "setup/core/config_record.h"
+#include "setup/core/setup_main.h"
+#include "setup/menus/editors.h"
+#include "setup/menus/menus.h"
+#include "setup/raster/hangul_text.h"
+#include "setup/ui/video_modes.h"
+#include "setup/ui/widgets.h"
+#include "tests/support/test_support.h"
+
+namespace test {
+
+class MainScreenTest : public MachineTest {
+ protected:
+  static constexpr int16_t Vga = 2;
+
+  void SetUp() override { PowerUp(); }
+
+  // A fresh machine and setup as it starts: settings from the directory, fonts in place.
+  void PowerUp() {
+    pc::CreateMachine();
+    configRecord = ConfigRecord{};
+    currentMenu = 0;
+    for (int16_t& item : menuCursor) item = 1;
+    highlightWidth = 0;
+    statusBox = FarPtr{0, 0};
+    LoadFonts();
+    LoadDefaults();
+  }
+
+  // What setup shows after entering graphics mode, before the pull-downs run.
+  void DrawMainScreen() {
+    EnterGraphicsMode(Vga);
+    DrawSummaryFrame();
+    ShowSummary(0);
+    ShowSummary(1);
+    ShowSummary(2);
+  }
+
+  // Runs the pull-downs, starting with `menu`, until the program ends or the keys run
+  // out (status 124, the screen left as it was at that moment).
+  int RunMenusWith(const std::string& script, int16_t menu = 0) {
+    currentMenu = menu;
+    QueueScript(script);
+    try {
+      RunMenus();
+    } catch (const pc::ProgramExit& exit) {
+      return exit.status;
+    }
+    ADD_FAILURE() << "RunMenus returned";
+    return -1;
+  }
+
+  // Runs one menu item's handler on the main screen: 0, or the program's exit status.
+  int RunItemWith(int16_t menu, int16_t item, const std::string& script) {
+    QueueScript(script);
+    try {
+      return RunMenuItem(menu, item);
+    } catch (const pc::ProgramExit& exit) {
+      return exit.status;
+    }
+  }
+
+  // The screen after a fresh start with `script` from `menu`.
+  std::string ScreenAfter(const std::string& script, int16_t menu = 0) {
+    PowerUp();
+    DrawMainScreen();
+    EXPECT_EQ(RunMenusWith(script, menu), 124) << script;
+    return Screen();
+  }
+
+  // The 400 lines of the VGA screen as the CPU reads them (every plane is written alike).
+  static std::string Screen() {
+    std::string screen(80 * 400, '\0');
+    FarCopyIn(screen.data(), MakeFar(0xA000, 0), static_cast<uint16_t>(screen.size()));
+    return screen;
+  }
+
+  ScratchDir dir;
+
+ private:
+  // A key script as pcrun takes it: key names, "typed text", shot:FILE.png.
+  static void QueueScript(const std::string& script) {
+    std::string error;
+    auto steps = pc::ParseKeyScript(script, &error);
+    if (!steps || !pc::QueueScript(*steps, &error)) ADD_FAILURE() << error;
+  }
+
+  // Every glyph its own pattern (the blank stays blank), so any change of text shows.
+  static void LoadFonts() {
+    auto block = [](uint16_t bytes, auto pattern) {
+      FarPtr at = MakeFar(DosAllocate(static_cast<uint16_t>((bytes + 15) / 16)), 0);
+      for (uint16_t i = 0; i < bytes; ++i) FarPoke8(FarAdd(at, i), pattern(i));
+      return at;
+    };
+    constexpr uint16_t LatinStart = 288 * 16;
+    fontBuffers.hangul = block(HangulBlockSize, [](uint16_t i) { return uint8_t(i * 13 + i / 32 * 7 + 5); });
+    fontBuffers.latin = block(LatinBlockSize, [](uint16_t i) {
+      uint16_t glyph = i / 16;
+      bool blank = i >= LatinStart && (i - LatinStart) / 16 == 0;
+      return blank ? uint8_t(0) : uint8_t(glyph * 29 + i % 16 * 3 + 1);
+    });
+    fontBuffers.special = block(SpecialBlockSize, [](uint16_t i) { return uint8_t(i * 7 + 3); });
+    SetupFontTables();
+  }
+};
+
+// For a failed screen comparison: the pixel lines that differ, not 32,000 bytes.
+inline ::testing::AssertionResult SameScreen(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  int first = -1, last = -1;
+  for (size_t i = 0; i < actual.size() && i < expected.size(); ++i)
+    if (actual[i] != expected[i]) {
+      if (first < 0) first = static_cast<int>(i / 80);
+      last = static_cast<int>(i / 80);
+    }
+  return ::testing::AssertionFailure() << "the screens differ on lines " << first << " to " << last;
+}
+
+}  // namespace test

@@ -1,0 +1,95 @@
+"""Reads the three Hangul piece sets from their text bitmaps.
+
+Each set file holds every piece of one layout in storage order: all initial
+groups, then all vowel groups, then all final groups. A piece is a label line
+"<kind> <group> <piece> <letter>" followed by 16 rows of 16 '#' (ink) or '.'.
+Lines starting with ';' are comments. Build-time code: standard library only.
+"""
+import os
+import re
+
+SetDir = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "providers", "fonts", "hangul")
+SetFiles = ("set0.txt", "set1.txt", "set2.txt")
+
+Kinds = ("initial", "vowel", "final")
+PiecesPerGroup = (23, 23, 31)
+GroupCounts = ((10, 4, 4), (7, 2, 2), (6, 2, 2))
+SetSizes = (14272, 8608, 7872)
+PieceBytes = 32
+
+_Label = re.compile(r"^(initial|vowel|final) (\d+) (\d+)(?: (\S+))?\s*$")
+
+
+class SetFormatError(Exception):
+    pass
+
+
+def PieceOrder(layout):
+    """(kind, group, piece) of every piece of a layout, in storage order."""
+    return [(k, g, n)
+            for k in range(3)
+            for g in range(GroupCounts[layout][k])
+            for n in range(PiecesPerGroup[k])]
+
+
+def ParseSet(text, layout, name="<set>"):
+    """{(kind, group, piece): list of 16 row integers, bit 15 leftmost}, checked
+    to hold exactly the pieces of the layout in storage order."""
+    lines = text.splitlines()
+    order = PieceOrder(layout)
+    pieces = {}
+    at = 0
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        i += 1
+        if not line.strip() or line.startswith(";"):
+            continue
+        m = _Label.match(line)
+        if not m:
+            raise SetFormatError("{}:{}: expected a piece label, found {!r}".format(name, i, line))
+        key = (Kinds.index(m.group(1)), int(m.group(2)), int(m.group(3)))
+        if at >= len(order) or key != order[at]:
+            want = "{} {} {}".format(Kinds[order[at][0]], *order[at][1:]) if at < len(order) else "end of file"
+            raise SetFormatError("{}:{}: piece {!r} out of order, expected {}".format(name, i, line, want))
+        rows = []
+        for r in range(16):
+            if i >= len(lines) or not re.fullmatch(r"[#.]{16}", lines[i]):
+                raise SetFormatError("{}:{}: row {} of {} must be 16 of '#' or '.'".format(name, i + 1, r, line))
+            rows.append(int(lines[i].replace("#", "1").replace(".", "0"), 2))
+            i += 1
+        pieces[key] = rows
+        at += 1
+    if at != len(order):
+        raise SetFormatError("{}: {} pieces, expected {}".format(name, at, len(order)))
+    return pieces
+
+
+def FormatPiece(key, rows, letter=""):
+    kind, group, piece = key
+    label = "{} {} {}".format(Kinds[kind], group, piece) + (" " + letter if letter else "")
+    return [label] + ["".join("#" if row >> (15 - c) & 1 else "." for c in range(16)) for row in rows]
+
+
+def PieceBytesOf(rows):
+    out = bytearray()
+    for row in rows:
+        out += bytes((row >> 8, row & 0xFF))
+    return bytes(out)
+
+
+def ReadSet(layout, directory=SetDir):
+    path = os.path.join(directory, SetFiles[layout])
+    with open(path, encoding="utf-8") as f:
+        return ParseSet(f.read(), layout, path)
+
+
+def SetBytes(pieces, layout):
+    data = b"".join(PieceBytesOf(pieces[key]) for key in PieceOrder(layout))
+    assert len(data) == SetSizes[layout]
+    return data
+
+
+def build_hangul_sets(directory=SetDir):
+    """Hangul sets 0, 1 and 2 one after the other: 14,272 + 8,608 + 7,872 bytes."""
+    return b"".join(SetBytes(ReadSet(layout, directory), layout) for layout in range(3))

@@ -1,0 +1,96 @@
+"""PNG sheets of the three Hangul piece sets and a sample page of setup's texts.
+
+    python3 tools/fonts/hangul_sheets.py [--out-dir docs/fonts]
+
+Writes hangul-set0.png .. hangul-set2.png (every piece, one row a variant
+group, old Hangul pieces on yellow) and hangul-sample.png (mixed Korean and
+ASCII text composed through the renderer's decode and group rules).
+"""
+import argparse
+import os
+import sys
+
+Here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, Here)
+import hangul_rules as rules  # noqa: E402
+import hangul_sets  # noqa: E402
+from hangul_canvas import Canvas, DrawText, ToJohab, SpecialGlyphs, CellPaper, OldPaper, Ink, Label, SamplePaper  # noqa: E402
+
+DocsDir = os.path.normpath(os.path.join(Here, "..", "..", "docs", "fonts"))
+
+# Texts that setup shows, as it stores them; \ue028 is special glyph 40.
+SampleLines = [
+    "오다미  꾸밈이",
+    "네째 고개  세째 마당",
+    "모 뎀     파 일     기 타     브 가",
+    "쓰는 분의 모뎀에 맞도록 값을 정하고 초기화 명령을 넣습니다.",
+    "파일 올리기, 받기의 목록과, 모든 값을 지정한 후에 끝냅니다.",
+    "자신이 사용 할 지판과 글자꼴, 그리고 상대방 한글을 지정합니다.",
+    "자신이 좋아하는 색으로 화면색상을 바꾼다 ",
+    " 사용   포트  전송   속도  패리티 비트  데이터 비트  정지   비트",
+    " 정지신호 \ue028  엮어걸기 \ue028  전화끊기 \ue028",
+    "글쇠 지연 속도는 ? (1 - 9999, 0은 자동시간 측정)",
+    "보내기 프로토콜 명령은? (%P : 통신단자, %S : 속도, %F :파일)",
+    " 짝수 (Even)  홀수 ( Odd)  없음 (None)   두벌식 자판  세벌 NO-Sft",
+    " <CR>로 동작   CR을 붙인다   KS5601 완성형   옛 KS  조합형",
+    "포트      속도      패리티       전화방식    데이터    정  지",
+]
+
+Zoom = 2
+Gap = 4
+LabelWidth = 88
+
+
+def PieceSheet(layout, pieces, path):
+    counts = rules.GroupCounts[layout]
+    step = 16 * Zoom + Gap
+    columns = max(rules.PiecesPerGroup)
+    width = LabelWidth + columns * step + Gap
+    height = 28 + sum(counts) * step + 3 * (20 + step // 2)
+    canvas = Canvas(width, height)
+    canvas.Text(Gap, 4, "Hangul set %d: %d x %d x %d groups; old Hangul pieces on yellow"
+                % ((layout,) + counts), 1, Ink)
+    y = 28
+    for kind in range(3):
+        canvas.Text(Gap, y, rules.Kinds[kind] + "s", 1, Label)
+        for n in range(rules.PiecesPerGroup[kind]):
+            canvas.Text(LabelWidth + n * step + (8 if n < 10 else 0), y, str(n), 1, Label)
+        y += 20
+        for group in range(counts[kind]):
+            canvas.Text(Gap, y + 8, "%s %d" % (rules.Kinds[kind][:7], group), 1, Label)
+            for n in range(rules.PiecesPerGroup[kind]):
+                paper = OldPaper if n >= rules.ModernCounts[kind] else CellPaper
+                canvas.Cell(LabelWidth + n * step, y, pieces[(kind, group, n)], Zoom, Ink, paper=paper)
+            y += step
+        y += step // 2
+    canvas.Save(path)
+
+
+def SamplePage(sets, path):
+    special = SpecialGlyphs()
+    lineHeight = 20
+    blockHeight = 24 + len(SampleLines) * lineHeight
+    canvas = Canvas(640 * Zoom, (blockHeight * 3 + 8) * Zoom, SamplePaper)
+    y = 4 * Zoom
+    for layout in range(3):
+        canvas.Text(8 * Zoom, y, "Hangul set %d (%d x %d x %d)" % ((layout,) + rules.GroupCounts[layout]), Zoom, Label)
+        y += 24 * Zoom
+        for line in SampleLines:
+            DrawText(canvas, 8 * Zoom, y, ToJohab(line), sets[layout], layout, Zoom, Ink, special)
+            y += lineHeight * Zoom
+    canvas.Save(path)
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--out-dir", default=DocsDir)
+    args = parser.parse_args(argv)
+    os.makedirs(args.out_dir, exist_ok=True)
+    sets = [hangul_sets.ReadSet(layout) for layout in range(3)]
+    for layout in range(3):
+        PieceSheet(layout, sets[layout], os.path.join(args.out_dir, "hangul-set%d.png" % layout))
+    SamplePage(sets, os.path.join(args.out_dir, "hangul-sample.png"))
+
+
+if __name__ == "__main__":
+    main()

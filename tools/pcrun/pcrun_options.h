@@ -1,0 +1,40 @@
+// pcrun's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pcrun {
+
+// Exit statuses of pcrun's own (the program's own status passes through).
+constexpr int StoppedStatus = 124;   // a used-up key script, a timeout, a closed window
+constexpr int FailureStatus = 125;   // bad options, an unknown token, no display, a file
+constexpr int NotFoundStatus = 127;  // the program cannot be found or started
+
+constexpr uint32_t DefaultTimeoutSeconds = 60;
+
+struct Options {
+  bool help = false;
+  bool window = false;
+  std::optional<std::string> keys;       // the script's text (from @FILE already read)
+  std::optional<std::string> typeAhead;
+  std::string screenshot;
+  std::string videoDump;
+  std::string wav;
+  uint32_t cpuSpeed = 0;                 // 0: the machine's default
+  uint8_t videoMode = 3;
+  std::optional<uint32_t> timeoutSeconds;  // none given: 60 headless, none with a window
+  std::vector<std::string> program;     // PROGRAM ARGS...
+};
+
+// Parses argv[1..]; on failure *error is one line without the "pcrun: " prefix.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string* error);
+
+// The timeout in force: 0 means none.
+uint32_t EffectiveTimeout(const Options& options);
+
+const char* HelpText();
+
+}  // namespace pcrun
