@@ -27,59 +27,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Bin(const std::string& name) { return test::HostProgram(name).string(); }
-
-// Starts pcrun with `args` in the current directory, its output going to files there.
-// `environment` entries NAME=VALUE replace or add a variable, a bare NAME removes it.
-pid_t StartPcrun(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) {
-  std::vector<std::string> all = {Bin("pcrun")};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env;
-  for (const std::string& e : environment)
-    if (e.find('=') != std::string::npos) env.push_back(e);
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string_view entry = *e;
-    bool replaced = false;
-    for (const std::string& e2 : environment)
-      replaced = replaced || entry.substr(0, entry.find('=')) == std::string_view(e2).substr(0, e2.find('='));
-    if (!replaced) env.emplace_back(entry);
-  }
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "pcrun.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, "pcrun.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  EXPECT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&files);
-  return pid;
-}
-
-RunResult Finish(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return RunResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile("pcrun.out"), ReadFile("pcrun.err")};
-}
-
-RunResult Pcrun(const std::vector<std::string>& args) { return Finish(StartPcrun(args)); }
+using test::Bin;
+using test::FinishPcrun;
+using test::Pcrun;
+using test::ReadFile;
+using test::StartPcrun;
+using RunResult = test::PcrunResult;
 
 int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
@@ -340,7 +293,7 @@ bool FindFrame(const XwdScreen& s, const LayoutCase& c, uint32_t* left, uint32_t
 
 TEST(Pcrun, AWindowWithoutADisplayIsRefusedBeforeTheProgramStarts) {
   test::ScratchDir dir;
-  RunResult r = Finish(StartPcrun({"--window", "--", Bin("key_echo")}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}));
+  RunResult r = FinishPcrun(StartPcrun({"--window", "--", Bin("key_echo")}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}));
   EXPECT_EQ(r.status, 125);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("--window needs a display"), std::string::npos) << r.err;
@@ -379,7 +332,7 @@ TEST(Pcrun, AWindowUnderXvfbShowsTheScreen) {
     found = ReadXwd(dir.path() / "fb" / "Xvfb_screen0", &screen) && FindFrame(screen, vga, &left, &top);
   }
   kill(pcrun, SIGTERM);
-  RunResult r = Finish(pcrun);
+  RunResult r = FinishPcrun(pcrun);
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
   EXPECT_TRUE(found) << "the window never showed the picture; pcrun said: " << r.err;

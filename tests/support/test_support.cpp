@@ -1,9 +1,13 @@
 #include "tests/support/test_support.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "platform/host/host_process.h"
 
@@ -48,5 +52,51 @@ int RunHost(const std::string& program, const std::vector<std::string>& args) {
   for (const std::string& a : args) tail += " " + a;
   return pc::RunProgram(HostProgram(program).string(), program, tail);
 }
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Bin(const std::string& name) { return test::HostProgram(name).string(); }
+
+pid_t StartPcrun(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  std::vector<std::string> all = {Bin("pcrun")};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (const std::string& e : environment)
+    if (e.find('=') != std::string::npos) env.push_back(e);
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view entry = *e;
+    bool replaced = false;
+    for (const std::string& e2 : environment)
+      replaced = replaced || entry.substr(0, entry.find('=')) == std::string_view(e2).substr(0, e2.find('='));
+    if (!replaced) env.emplace_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "pcrun.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, "pcrun.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
+}
+
+PcrunResult FinishPcrun(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return PcrunResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile("pcrun.out"), ReadFile("pcrun.err")};
+}
+
+PcrunResult Pcrun(const std::vector<std::string>& args) { return FinishPcrun(StartPcrun(args)); }
 
 }  // namespace test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,5 +41,21 @@ std::filesystem::path HostProgram(const std::string& name);
 
 // Runs a host program in the current machine, as DOS exec would; its exit status.
 int RunHost(const std::string& program, const std::vector<std::string>& args);
+
+std::string ReadFile(const std::filesystem::path& p);
+// A host program's path in the build, as a string for command lines.
+std::string Bin(const std::string& name);
+
+// pcrun as a user runs it: a process of its own in the current directory, its output
+// going to pcrun.out and pcrun.err there.
+struct PcrunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+// `environment` entries NAME=VALUE replace or add a variable, a bare NAME removes it.
+pid_t StartPcrun(const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
+PcrunResult FinishPcrun(pid_t pid);
+PcrunResult Pcrun(const std::vector<std::string>& args);
 
 }  // namespace test
