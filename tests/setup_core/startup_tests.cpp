@@ -1,0 +1,130 @@
+// The real setup program under pcrun: parent and standalone mode, the font messages,
+// and what each way out leaves in O.CNF.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "setup/core/config_record.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+const std::string FileMissing = "\n\tFatal Error H1734 :  <O  DA  MI> Font read file not found..!\n";
+const std::string FontNotFound = "\a\n\t\tFatal Error H1734 : Font not found..!";
+
+class StartupTest : public ::testing::Test {
+ protected:
+  test::PcrunResult Setup(const std::string& keys, const std::vector<std::string>& args = {}) {
+    std::vector<std::string> all = {"--keys", keys, "--", test::Bin("setup")};
+    all.insert(all.end(), args.begin(), args.end());
+    return test::Pcrun(all);
+  }
+  void InstallFonts() { dir.InstallProgram("ODAMI.FNT", "ODAMI.FNT"); }
+  test::ScratchDir dir;
+};
+
+TEST_F(StartupTest, StandaloneWithoutTheFontProgramPrintsBothMessages) {
+  const std::vector<std::vector<std::string>> standalone = {
+      {}, {"A000:0000", "B000:0000", "C000:0000"}, {"A000:0000", "B000:0000", "C000:0000", "h1700"},
+      {"A000:0000", "B000:0000", "C000:0000", "H17000"}};
+  for (const auto& args : standalone) {
+    test::PcrunResult r = Setup("Enter", args);
+    EXPECT_EQ(r.status, 255) << args.size() << " arguments";
+    EXPECT_EQ(r.out, FileMissing + FontNotFound) << args.size() << " arguments";
+  }
+}
+
+TEST_F(StartupTest, AFontProgramThatFailsGivesOnlyTheSecondMessage) {
+  dir.Write("ODAMI.FNT", "not a program");
+  test::PcrunResult r = Setup("Enter");
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, FontNotFound);
+  // A real program that rejects the command line: iconpack exits with 1.
+  dir.InstallProgram("iconpack", "ODAMI.FNT");
+  r = Setup("Enter");
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, FontNotFound);
+}
+
+TEST_F(StartupTest, ParentModeTakesTheParentsBlocksAndNeverRunsTheFontProgram) {
+  // No ODAMI.FNT here: reaching the adapter menu (the script ends there) proves it
+  // was not needed.
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"7000:0000", "7400:0000", "7600:0000", "H1700"},
+           {"7a00:0", "7b00:0", "7c00:0", "H1700", "ignored"}}) {
+    test::PcrunResult r = Setup("", args);
+    EXPECT_EQ(r.status, 124) << args[0];
+    EXPECT_EQ(r.out, "") << args[0];
+  }
+  test::PcrunResult bad = Setup("", {"7000:0000", "nonsense", "7600:0000", "H1700"});
+  EXPECT_EQ(bad.status, 255);
+  EXPECT_EQ(bad.out, FontNotFound);
+}
+
+std::string FileWith(ConfigRecord record) {
+  return std::string(ConfigHeader, ConfigHeaderSize) + '\x1A' +
+         std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+ConfigRecord Distinctive() {
+  ConfigRecord r;
+  auto* bytes = reinterpret_cast<uint8_t*>(&r);
+  for (size_t i = 0; i < sizeof r; ++i) bytes[i] = static_cast<uint8_t>(i * 29 + 3);
+  r.adapter = 7;
+  r.reserved = -4321;
+  for (char* text : {r.modemInit, r.hanjaFontName, r.printerInit, r.downloadDir, r.userProtocol,
+                     r.sendCommand, r.receiveCommand})
+    text[0] = 'x', text[1] = 0;
+  r.fileExtension[0] = 0;
+  return r;
+}
+
+// In the file menu, End is " 하지    말기" and the item above it " 저장    하기".
+constexpr const char* SaveKeys = "Enter Right End Up Enter";
+
+TEST_F(StartupTest, SavingKeepsEveryByteItDoesNotEditAndRecordsTheAdapter) {
+  InstallFonts();
+  ConfigRecord stored = Distinctive();
+  dir.Write("O.CNF", FileWith(stored));
+  test::PcrunResult r = Setup(SaveKeys);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  ConfigRecord expected = stored;
+  expected.adapter = 1;  // the first entry of the adapter menu
+  EXPECT_EQ(dir.Read("O.CNF"), FileWith(expected));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "O.$$$"));
+}
+
+TEST_F(StartupTest, LeavingWithoutSavingLeavesTheFileAsItWas) {
+  InstallFonts();
+  std::string original = FileWith(Distinctive());
+  for (const char* keys : {"Enter Alt-X", "Enter Right End Enter", "Enter Right Right Alt-X"}) {
+    dir.Write("O.CNF", original);
+    test::PcrunResult r = Setup(keys);
+    EXPECT_EQ(r.status, 255) << keys;
+    EXPECT_EQ(dir.Read("O.CNF"), original) << keys;
+  }
+}
+
+TEST_F(StartupTest, AFailedSaveLosesNothingAndSaysSo) {
+  InstallFonts();
+  // A directory where the file should go, and one where the new file would be made.
+  std::filesystem::create_directory(dir.path() / "O.CNF");
+  test::PcrunResult r = Setup(SaveKeys);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_NE(r.out.find("not saved"), std::string::npos) << r.out;
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "O.CNF"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "O.$$$"));
+
+  std::filesystem::remove(dir.path() / "O.CNF");
+  std::string original = FileWith(Distinctive());
+  dir.Write("O.CNF", original);
+  std::filesystem::create_directory(dir.path() / "O.$$$");
+  r = Setup(SaveKeys);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(dir.Read("O.CNF"), original);
+}
+
+}  // namespace
