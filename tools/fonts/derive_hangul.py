@@ -457,14 +457,13 @@ def OpenHieut(hieut):
     box = _Box(rows)
     if not box:
         return rows
-    top, bottom, left, right = box
-    width = right - left + 1
-    for r in range(top, bottom + 1):
-        cols = [c for c in range(16) if _Get(rows, r, c)]
-        if cols and cols[-1] - cols[0] + 1 >= 0.7 * width:
-            for q in range(top, r):
-                rows[q] = 0
-            break
+    top, bottom, _, _ = box
+
+    # The long bar is the row with the most ink; whatever lies above it is the
+    # top stroke.
+    bar = max(range(top, bottom + 1), key=lambda r: (bin(rows[r]).count("1"), -r))
+    for r in range(top, bar):
+        rows[r] = 0
     return rows
 
 
