@@ -1,7 +1,7 @@
 # Entry points over the CMake presets: `make` builds both targets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps dos host test run demo fuzz clean
+.PHONY: all deps dos host test run run-dos demo fuzz clean
 
 all: dos host
 
@@ -29,6 +29,13 @@ fuzz: deps
 
 run: host
 	@tools/run-setup.sh
+
+# setup in a DOSBox window, from build/dos (for users who have DOSBox).
+run-dos: dos
+	@command -v dosbox >/dev/null || { echo "make run-dos needs DOSBox (Debian: apt-get install dosbox)"; exit 1; }
+	@conf=$$(mktemp --suffix=.conf) && \
+	  printf '[cpu]\ncycles=fixed 20000\n[autoexec]\nmount c "%s"\nc:\nSETUP.COM\n' "$(CURDIR)/build/dos" >"$$conf" && \
+	  dosbox -conf "$$conf"; rm -f "$$conf"
 
 demo: host
 	@tools/demo.sh

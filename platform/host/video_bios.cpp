@@ -42,7 +42,11 @@ void SetModeData(pc::MachineState& m, const pc::DisplayMode& mode, bool kept) {
 
 void ClearVideoMemory(pc::MachineState& m, const pc::DisplayMode& mode) {
   switch (mode.layout) {
-    case pc::DisplayLayout::Planar: std::memset(m.planes, 0, sizeof m.planes); break;
+    case pc::DisplayLayout::Planar:
+      // The colour text screen lives in the same VGA memory, which the mode set clears.
+      std::memset(m.planes, 0, sizeof m.planes);
+      std::memset(&m.memory[0xB8000], 0, TextRegionBytes);
+      break;
     case pc::DisplayLayout::Text:
       for (uint32_t i = 0; i < TextRegionBytes; i += 2) {
         m.memory[mode.base + i] = ' ';

@@ -19,13 +19,17 @@ def case(fn):
 
 
 class Context:
-    def __init__(self, dos_bin, scratch):
+    def __init__(self, dos_bin, scratch, host_bin):
         self.dos_bin = dos_bin
+        self.host_bin = host_bin
         self.scratch = scratch
         self.count = 0
 
     def binary(self, name):
         return os.path.join(self.dos_bin, name)
+
+    def host_binary(self, name):
+        return os.path.join(self.host_bin, name)
 
     def run(self, commands, files, **options):
         self.count += 1
@@ -146,9 +150,156 @@ def musicbox_ends_after_the_first_note_with_the_keys_code(ctx):
         expect(report["vector"] == "same", f"INT 1Ch vector {report['vector']}")
         expect(int(report["port61"], 16) & 0x03 == 0, f"speaker left on: port 0x61 {report['port61']}")
 
+
+# ---- setup and ODAMI.FNT, and the same runs on the host build under pcrun ---------
+# KEYFEED.COM types a pcrun-syntax key script into the program started after it; the
+# same script run by pcrun must give the same O.CNF and the same video memory at each
+# dump: point. The host programs are those of the build next to the DOS images.
+import keyfeed  # noqa: E402
+
+FONT_BLOCKS = (14272, 6144, 4096)
+SAVE_KEYS = "Enter Right End Up Enter"  # the file menu's save item, as on the host
+FILE_MISSING = b"\r\n\tFatal Error H1734 :  <O  DA  MI> Font read file not found..!\r\n"
+FONT_NOT_FOUND = b"\a\r\n\t\tFatal Error H1734 : Font not found..!"
+PARENT_BATCH = "ODAMI.FNT %1 %2 %3 HSEG00\r\nREN ODAMI.FNT ODAMI.OFF\r\nSETUP.COM %1 %2 %3 H1700\r\n"
+
+
+def host_run(ctx, args, files, keys=None, mode=3):
+    """Runs a host program (under pcrun when keys are given) in a fresh directory.
+    Returns (status, directory)."""
+    import subprocess
+    ctx.count += 1
+    work = os.path.join(ctx.scratch, f"host{ctx.count}")
+    os.makedirs(work)
+    for name, source in files.items():
+        if isinstance(source, (bytes, bytearray)):
+            with open(os.path.join(work, name), "wb") as f:
+                f.write(source)
+        else:
+            shutil.copyfile(source, os.path.join(work, name))
+            shutil.copymode(source, os.path.join(work, name))
+    program = [os.path.join(ctx.host_bin, args[0])] + args[1:]
+    if keys is not None:
+        program = [os.path.join(ctx.host_bin, "pcrun"), "--mode", str(mode), "--keys", keys, "--"] + program
+    done = subprocess.run(program, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+    return done.returncode, work
+
+
+def read_or_none(directory, name):
+    path = os.path.join(directory, name)
+    return open(path, "rb").read() if os.path.exists(path) else None
+
+
+def dos_setup(ctx, keys, machine="svga_s3", files=None, command="SETUP.COM"):
+    """setup in DOSBox with KEYFEED.COM typing `keys`; ODAMI.FNT beside it unless
+    `files` says otherwise."""
+    given = {"KEYFEED.COM": ctx.binary("KEYFEED.COM"), "SETUP.COM": ctx.binary("SETUP.COM"),
+             "ODAMI.FNT": ctx.binary("ODAMI.FNT"), "KEYS.BIN": keyfeed.ScriptFile(keys)}
+    given.update(files or {})
+    given = {name: source for name, source in given.items() if source is not None}
+    return ctx.run(["KEYFEED.COM KEYS.BIN", command], given, machine=machine, cycles="fixed 20000")
+
+
+def dump_names(keys):
+    return [value for kind, value in keyfeed.Tokens(keys) if kind == "dump"]
+
+
+# (what, machine, start mode on the host, keys): each dump and O.CNF must agree.
+DIFFERENTIAL = [
+    ("VGA main screen", "svga_s3", 3, "Down Enter Esc dump:main.bin Alt-X"),
+    ("Hercules main screen", "hercules", 7, "Enter Esc dump:main.bin Alt-X"),
+    ("VGA pull-down, list, text dialog, save", "svga_s3", 3,
+     "Down Enter dump:pull.bin Enter dump:list.bin Down Enter Down Down Down Down Down Down Enter "
+     "dump:dialog.bin \"ATZ\" Enter " + SAVE_KEYS[6:]),
+    ("Hercules pull-down and list", "hercules", 7, "Enter dump:pull.bin Enter dump:list.bin Esc Alt-X"),
+]
+
+
+@case
+def setup_shows_the_same_screens_as_on_the_host(ctx):
+    for what, machine, mode, keys in DIFFERENTIAL:
+        dos = dos_setup(ctx, keys, machine)
+        status, host = host_run(ctx, ["setup"], {"ODAMI.FNT": ctx.host_binary("ODAMI.FNT")}, keys, mode)
+        expect(dos.statuses[1] == status, f"{what}: status {dos.statuses[1]} in DOSBox, {status} on the host")
+        dumps = [dos.read(name.upper()) if dos.exists(name.upper()) else None for name in dump_names(keys)]
+        for name, dumped in zip(dump_names(keys), dumps):
+            expected = read_or_none(host, name)
+            expect(dumped is not None and len(dumped) == 131072, f"{what}: no dump {name} in DOSBox")
+            first = next((i for i in range(len(dumped)) if dumped[i] != expected[i]), None)
+            if first is not None:
+                raise AssertionError(f"{what}: {name} differs first at {first:#x}: DOSBox "
+                                     f"{dumped[first]:#04x}, host {expected[first]:#04x}")
+        expect(len(set(dumps)) == len(dumps), f"{what}: two dumps are the same screen")
+        expect(read_or_none(dos.drive, "O.CNF") == read_or_none(host, "O.CNF"), f"{what}: O.CNF differs")
+
+
+@case
+def setup_saves_or_leaves_the_file_as_it_was(ctx):
+    stored = bytes((i * 29 + 3) & 0xFF for i in range(567))
+    # (keys, status, O.CNF before): saving from nothing must write what the host writes.
+    _, host = host_run(ctx, ["setup"], {"ODAMI.FNT": ctx.host_binary("ODAMI.FNT")}, SAVE_KEYS)
+    saved = read_or_none(host, "O.CNF")
+    expect(saved is not None, "the host wrote no O.CNF")
+    for keys, status, before, after in [(SAVE_KEYS, 0, None, saved), ("Enter Alt-X", 255, stored, stored),
+                                        ("Enter Right End Enter", 255, stored, stored)]:
+        result = dos_setup(ctx, keys, files={"O.CNF": before})
+        expect(result.statuses[1] == status, f"{keys}: status {result.statuses[1]}")
+        expect(read_or_none(result.drive, "O.CNF") == after, f"{keys}: O.CNF is not as expected")
+        expect(not result.exists("O.$$$"), f"{keys}: O.$$$ left behind")
+
+
+@case
+def setup_without_its_fonts_says_so_in_text_mode(ctx):
+    for args in ["", "A000:0000 B000:0000 C000:0000 h1700"]:
+        result = dos_setup(ctx, "Enter", files={"ODAMI.FNT": None}, command=f"SETUP.COM {args} > OUT.TXT")
+        expect(result.statuses[1] == 255, f"{args!r}: status {result.statuses[1]}")
+        expect(result.read("OUT.TXT") == FILE_MISSING + FONT_NOT_FOUND, f"{args!r}: {result.read('OUT.TXT')!r}")
+    # A font program that rejects its command line: only the second message.
+    result = dos_setup(ctx, "Enter", files={"ODAMI.FNT": ctx.binary("ICONPACK.COM")}, command="SETUP.COM > OUT.TXT")
+    expect(result.statuses[1] == 255, f"failing provider: status {result.statuses[1]}")
+    expect(result.read("OUT.TXT") == FONT_NOT_FOUND, f"failing provider: {result.read('OUT.TXT')!r}")
+
+
+@case
+def setup_in_parent_mode_uses_the_parents_blocks(ctx):
+    # BLKPAR.COM holds the blocks; a child shell fills them with ODAMI.FNT, hides it and
+    # runs setup on them, which saves: the file must be the one standalone setup writes.
+    files = {"BLKPAR.COM": ctx.binary("BLKPAR.COM"), "PARENT.BAT": PARENT_BATCH.encode()}
+    sizes = " ".join(str(n) for n in FONT_BLOCKS)
+    result = dos_setup(ctx, SAVE_KEYS, files=files,
+                       command=f"BLKPAR.COM {sizes} Z:\\COMMAND.COM /C PARENT.BAT @1 @2 @3")
+    standalone = dos_setup(ctx, SAVE_KEYS)
+    expect(result.exists("ODAMI.OFF"), "the batch did not run")
+    expect(result.read("O.CNF") == standalone.read("O.CNF"), "parent mode saved another file")
+
+
+def font_blocks(ctx, code, on_dos):
+    sizes = [str(n) for n in FONT_BLOCKS]
+    if on_dos:
+        result = ctx.run([f"BLKPAR.COM {' '.join(sizes)} ODAMI.FNT @1 @2 @3 {code}"],
+                         {"BLKPAR.COM": ctx.binary("BLKPAR.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT")})
+        return result.statuses[0], result.read("BLOCKS.BIN")
+    status, work = host_run(ctx, ["block_parent"] + sizes + ["ODAMI.FNT", "@1", "@2", "@3", code],
+                            {"ODAMI.FNT": ctx.host_binary("ODAMI.FNT")})
+    return status, read_or_none(work, "BLOCKS.BIN")
+
+
+@case
+def odami_fnt_fills_the_parents_blocks_as_on_the_host(ctx):
+    fill = b"\xA5" * sum(FONT_BLOCKS)
+    for code, ok in [("HSEG00", True), ("HSEG10", True), ("--E-03", True), ("hseg00", True), ("HSEG0", False)]:
+        status, blocks = font_blocks(ctx, code, True)
+        host_status, host_blocks = font_blocks(ctx, code, False)
+        expect((status == 0) == ok and status == host_status, f"{code}: status {status}, host {host_status}")
+        expect(blocks == host_blocks, f"{code}: the blocks differ from the host's")
+        expect((blocks == fill) == (code in ("hseg00", "HSEG0")), f"{code}: the blocks were (not) written")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dos-bin", required=True)
+    parser.add_argument("--host-bin", default=os.path.join(REPO, "build", "host", "bin"),
+                        help="the host build, for the runs compared with DOSBox")
     parser.add_argument("-k", default="", help="run only cases whose name contains this")
     args = parser.parse_args()
     if shutil.which("dosbox") is None:
@@ -160,7 +311,7 @@ def main():
         for fn in CASES:
             if args.k not in fn.__name__:
                 continue
-            ctx = Context(args.dos_bin, os.path.join(scratch, fn.__name__))
+            ctx = Context(args.dos_bin, os.path.join(scratch, fn.__name__), args.host_bin)
             try:
                 fn(ctx)
                 passed += 1

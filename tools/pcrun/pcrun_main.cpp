@@ -110,7 +110,12 @@ int main(int argc, char** argv) {
   std::string path = pc::FindProgram(o.program[0]);
   if (path.empty()) return Fail(o.program[0] + ": program not found", NotFoundStatus);
   pc::CreateMachine();
-  if (o.videoMode != 3) BiosSetVideoMode(o.videoMode);
+  if (o.videoMode != 3) {
+    // A machine started in another mode (a monochrome card) never held the colour
+    // text screen: that memory is blank, as on the card itself.
+    FarFill(MakeFar(0xB800, 0), 0, 0x8000);
+    BiosSetVideoMode(o.videoMode);
+  }
   if (o.cpuSpeed != 0) pc::SetCpuSpeed(o.cpuSpeed);
   if (!SetUpKeys(o, &error)) return Fail(error);
   pc::SetEndOfRunSnapshots(AbsolutePath(o.screenshot), AbsolutePath(o.videoDump));

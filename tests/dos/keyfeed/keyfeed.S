@@ -1,0 +1,250 @@
+# KEYFEED.COM SCRIPT: a resident key feeder for DOSBox runs, whose batch files cannot
+# type. Loaded before the program under test, it stays resident and hands that program
+# the keys of SCRIPT one at a time, as pcrun's --keys does: a key enters the BIOS
+# buffer only when the buffer is empty and the program reads or tests the keyboard
+# (INT 16h 00h/01h/10h/11h, DOS 01h/06h/07h/08h/0Bh), and not before a number of timer
+# ticks after the previous key, so that dialogs which flush type-ahead still get them.
+# When the script is used up, the next key read or test ends the program with 124 and
+# the feeder passes everything through from then on.
+#
+# SCRIPT (made by tests/dos/keyfeed.py): a word, the ticks between keys, then records:
+#   a non-zero word       a BIOS key word (scan code << 8 | ASCII)
+#   0x0000, NAME, 0x00    write A000:0000-BFFF:FFFF (128 KB, as the CPU reads it) to NAME
+# A dump is taken at the first key read or test after the keys before it were taken.
+    .code16
+    .text
+    .globl _start
+_start:
+    jmp Install
+
+    .set Bios, 0x40
+    .set BufferHead, 0x1A
+    .set BufferTail, 0x1C
+    .set TickCount, 0x6C
+    .set BufferStart, 0x80
+    .set BufferEnd, 0x82
+    .set UsedUpStatus, 124
+    .set ScriptMax, 8192
+
+oldInt16:   .long 0
+oldInt21:   .long 0
+pace:       .word 0         # ticks from one key to the next
+lastTick:   .word 0         # low word of the tick count when the last key went in
+cursor:     .word 0         # the next record
+scriptEnd:  .word 0
+passThrough: .byte 0        # 1 once the script is used up and its end was acted on
+
+# Int16: the keyboard services. Reads wait here until the script has put a key into
+# the buffer, so that the BIOS read they chain to finds it.
+Int16:
+    cmpb $0, %cs:passThrough
+    jne 3f
+    cmpb $0x00, %ah
+    je 1f
+    cmpb $0x10, %ah
+    je 1f
+    cmpb $0x01, %ah
+    je 2f
+    cmpb $0x11, %ah
+    jne 3f
+2:  call FeedStep
+3:  ljmp *%cs:oldInt16
+1:  call WaitForKey
+    jmp 3b
+
+# Int21: the DOS console input services, which look at the BIOS buffer themselves.
+Int21:
+    cmpb $0, %cs:passThrough
+    jne 3f
+    cmpb $0x0B, %ah
+    je 2f
+    cmpb $0x06, %ah
+    jne 4f
+    cmpb $0xFF, %dl         # 06h reads only with DL = FFh, and then does not wait
+    je 2f
+    jmp 3f
+4:  cmpb $0x01, %ah
+    je 1f
+    cmpb $0x07, %ah
+    je 1f
+    cmpb $0x08, %ah
+    jne 3f
+1:  call WaitForKey
+    jmp 3f
+2:  call FeedStep
+3:  ljmp *%cs:oldInt21
+
+# WaitForKey: runs the script until a key waits in the BIOS buffer (or the program
+# was ended). Input: none. Output: none. Clobbers: nothing (flags aside).
+WaitForKey:
+    pushw %ax
+    pushw %es
+    movw $Bios, %ax
+    movw %ax, %es
+1:  call FeedStep
+    movw %es:BufferHead, %ax
+    cmpw %es:BufferTail, %ax
+    jne 2f
+    sti                     # the pace needs the timer tick
+    hlt
+    jmp 1b
+2:  popw %es
+    popw %ax
+    ret
+
+# FeedStep: one step of the script at a key read or test: with the BIOS buffer empty,
+# takes the dumps that are due and puts in the next key once its time has come.
+# Input: none. Output: none; ends the program under test when the script is used up.
+# Clobbers: nothing (flags aside).
+FeedStep:
+    pushw %ax
+    pushw %bx
+    pushw %cx
+    pushw %dx
+    pushw %si
+    pushw %ds
+    pushw %es
+    pushw %cs
+    popw %ds
+    movw $Bios, %ax
+    movw %ax, %es
+    movw %es:BufferHead, %ax
+    cmpw %es:BufferTail, %ax
+    jne 9f                  # the last key has not been taken yet
+1:  movw cursor, %si
+    cmpw scriptEnd, %si
+    jae 5f
+    lodsw
+    testw %ax, %ax
+    jz 4f
+    movw %es:TickCount, %bx
+    subw lastTick, %bx
+    cmpw pace, %bx
+    jb 9f                   # not yet: a human would still be thinking
+    movw %si, cursor
+    addw %bx, lastTick
+    cli
+    movw %es:BufferTail, %bx
+    movw %ax, %es:(%bx)
+    addw $2, %bx
+    cmpw %es:BufferEnd, %bx
+    jb 2f
+    movw %es:BufferStart, %bx
+2:  movw %bx, %es:BufferTail
+    sti
+    jmp 9f
+4:  movw %si, %dx           # a dump: the name follows
+3:  lodsb
+    testb %al, %al
+    jnz 3b
+    movw %si, cursor
+    call Dump
+    jmp 1b
+5:  movb $1, passThrough
+    movw $0x4C00 + UsedUpStatus, %ax
+    int $0x21
+9:  popw %es
+    popw %ds
+    popw %si
+    popw %dx
+    popw %cx
+    popw %bx
+    popw %ax
+    ret
+
+# Dump: writes the 128 KB from A000:0000 to BFFF:FFFF into a new file.
+# Input: DS:DX = the file's name (ASCIIZ). Output: none; a file that cannot be made
+# is left out. Clobbers: AX, BX, CX, DX.
+Dump:
+    pushw %ds
+    movb $0x3C, %ah
+    xorw %cx, %cx
+    int $0x21
+    jc 2f
+    movw %ax, %bx
+    movw $0xA000, %dx
+1:  pushw %dx
+    movw %dx, %ds
+    xorw %dx, %dx
+    movw $0x8000, %cx
+    movb $0x40, %ah
+    int $0x21
+    popw %dx
+    addw $0x800, %dx
+    cmpw $0xC000, %dx
+    jb 1b
+    movb $0x3E, %ah
+    int $0x21
+2:  popw %ds
+    ret
+
+# Install: reads the script named on the command line, hooks INT 16h and INT 21h and
+# stays resident with the code above and the script; exits with 1 when the script
+# cannot be read. Input: DOS's .COM entry. Output: does not return.
+Install:
+    movw $0x81, %si
+1:  lodsb                   # skip the blanks before the name
+    cmpb $' ', %al
+    je 1b
+    cmpb $9, %al
+    je 1b
+    leaw -1(%si), %dx
+2:  cmpb $' ', %al          # the name ends at a blank or the CR
+    jbe 3f
+    lodsb
+    jmp 2b
+3:  movb $0, -1(%si)
+    movw $0x3D00, %ax
+    int $0x21
+    jc 8f
+    movw %ax, %bx
+    movb $0x3F, %ah
+    movw $ScriptMax, %cx
+    movw $script, %dx
+    int $0x21
+    jc 8f
+    cmpw $2, %ax
+    jb 8f
+    addw $script, %ax
+    movw %ax, scriptEnd
+    movb $0x3E, %ah
+    int $0x21
+    movw script, %ax
+    movw %ax, pace
+    movw $script + 2, cursor
+    pushw %es
+    movw $Bios, %ax
+    movw %ax, %es
+    movw %es:TickCount, %ax
+    movw %ax, lastTick
+    movw $0x3516, %ax
+    int $0x21
+    movw %bx, oldInt16
+    movw %es, oldInt16 + 2
+    movw $0x3521, %ax
+    int $0x21
+    movw %bx, oldInt21
+    movw %es, oldInt21 + 2
+    popw %es
+    movw $0x2516, %ax
+    movw $Int16, %dx
+    int $0x21
+    movw $0x2521, %ax
+    movw $Int21, %dx
+    int $0x21
+    pushw %es               # the environment is not needed
+    movw 0x2C, %es
+    movb $0x49, %ah
+    int $0x21
+    popw %es
+    movw scriptEnd, %dx     # keep the PSP, the code and the script
+    addw $15, %dx
+    shrw $4, %dx
+    movw $0x3100, %ax
+    int $0x21
+8:  movw $0x4C01, %ax
+    int $0x21
+
+# The script is read here, past the end of the image.
+script:
+    .section .note.GNU-stack,"",@progbits
