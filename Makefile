@@ -21,8 +21,8 @@ test: dos host
 
 # Every fuzz target and the long key storm, FUZZ_SECONDS each (clang and libFuzzer).
 FUZZ_SECONDS ?= 60
-fuzz: deps
-	@command -v clang++-14 >/dev/null || { echo "make fuzz needs Debian's clang-14 and libclang-rt-14-dev"; exit 1; }
+fuzz:
+	@tools/ensure-packages.sh clang-14 libclang-rt-14-dev
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz --target fuzzers -j $(JOBS)
 	@tools/run-fuzzers.sh build/cmake-fuzz $(FUZZ_SECONDS)

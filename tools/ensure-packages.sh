@@ -1,8 +1,9 @@
 #!/bin/sh
-# Installs the Debian packages the build and tests need. As root it installs what is
-# missing; otherwise it prints the exact command and stops.
+# Installs the Debian packages the build and tests need, and any extra ones named as
+# arguments (make fuzz adds clang's). As root it installs what is missing; otherwise it
+# prints the exact command and stops.
 set -e
-PACKAGES="g++ g++-multilib cmake make python3 libgtest-dev libsdl2-dev libpng-dev dosbox xvfb xauth"
+PACKAGES="g++ g++-multilib cmake make python3 libgtest-dev libsdl2-dev libpng-dev dosbox xvfb xauth $*"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -41,9 +41,11 @@ void QueueKeys(const uint16_t* keyWords, uint16_t count);
 
 // Makes the keyboard a function of this process, for tests that look at the program
 // between keys: called when the program reads or tests the keyboard with the buffer
-// empty, it gives the next key word, or false to end the program with status 124 as a
-// used-up script does. Null gives the keyboard back to the machine's key source.
-using KeyFeeder = bool (*)(uint16_t* keyWord);
+// empty, it gives a key word, no key yet (a read goes on waiting while virtual time
+// passes), or the end of the keys (the program ends with status 124, as a used-up
+// script does). Null gives the keyboard back to the machine's key source.
+enum class Feed : uint8_t { Key, NotYet, End };
+using KeyFeeder = Feed (*)(uint16_t* keyWord);
 void FeedKeys(KeyFeeder feeder);
 
 // Keys typed live (pcrun's window): queued here from any thread or process, they enter

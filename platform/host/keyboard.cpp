@@ -77,9 +77,11 @@ bool KeyWaits(KeyCall call) {
   uint16_t word;
   if (PeekKey(&word)) return true;
   if (keyFeeder != nullptr) {
-    if (!keyFeeder(&word)) throw ProgramExit{124};
-    PushKey(word);
-    return true;
+    switch (keyFeeder(&word)) {
+      case Feed::Key: PushKey(word); return true;
+      case Feed::NotYet: return false;
+      case Feed::End: throw ProgramExit{124};
+    }
   }
   switch (static_cast<KeySource>(m.keySource)) {
     case KeySource::Script: RunScript(m); return true;

@@ -3,10 +3,6 @@
 // again. Nothing may reach outside setup's memory, every editor must give the screen
 // back as it found it, and the record keeps the shape that the panels and choosers rely
 // on, except for fields that still hold what the file gave them.
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -32,8 +28,7 @@ void ShowPanels() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // O.CNF is read from the current directory: a scratch one of this process's own.
-  char folder[] = "/tmp/pc-fuzz-XXXXXX";
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) fuzz::Fail("no scratch directory");
+  fuzz::EnterScratchDirectory();
   return 0;
 }
 

@@ -71,6 +71,10 @@ void ForEachDosBlock(F f) {
 // The bytes of a file, for corpora and seeds.
 std::string ReadWholeFile(const char* path);
 
+// Makes a new scratch directory the current one (O.CNF is read and written there) and
+// removes it when the process ends.
+void EnterScratchDirectory();
+
 }  // namespace fuzz
 
 // The entry point each target defines (with LLVMFuzzerInitialize when it needs one):

@@ -5,17 +5,15 @@
 // gives the same keys, so a failure at key N replays with --seed S --keys N.
 //   key_storm [--seed S] [--keys N] [--seconds T]
 // Stops after N keys (default 20,000) or, with --seconds, after T seconds.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
+#include "platform/host/key_names.h"
 #include "setup/core/config_record.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/setup_harness.h"
@@ -26,53 +24,56 @@ namespace {
 std::mt19937_64 generator;
 uint64_t keysDriven = 0, keysWanted = 20000, seed = 1;
 uint64_t sessionKeys = 0;
+uint32_t quietPolls = 0;  // polls still to answer without a key
 std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 constexpr int RecentKeys = 48;
 uint16_t recent[RecentKeys];
 
 uint64_t Below(uint64_t n) { return generator() % n; }
+unsigned long long Count(uint64_t n) { return n; }  // for printf's %llu
 
 // Per 10,000 keys: moves, Enter, Esc, typed characters, the line editor's keys, keys
 // without a meaning, words no keyboard makes, and Alt-X (which ends a run at once).
 uint16_t NextWord() {
-  const auto& known = fuzz::KnownKeys();
-  auto named = [&](const char* name) {
-    for (const fuzz::NamedKey& k : known)
-      if (std::strcmp(k.name, name) == 0) return k.word;
-    fuzz::Fail("no key %s", name);
-  };
+  auto named = [](const char* name) { return pc::KeyWordByName(name).value(); };
+  auto typed = [](char c) { return pc::TypedKeyWord(c).value(); };
   static const char* const Moves[] = {"Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Space"};
   static const char* const Editing[] = {"Backspace", "Del", "Ctrl-Y"};
-  static const char* const Digits = "0123456789+-";
+  static const char Digits[] = "0123456789+-";
   uint64_t pick = Below(10000);
   if (pick < 4500) return named(Moves[Below(9)]);
   if (pick < 5900) return named("Enter");
   if (pick < 6700) return named("Esc");
-  if (pick < 7500) return named(std::string(1, Digits[Below(12)]).c_str());
-  if (pick < 8500) return named(std::string(1, static_cast<char>(' ' + Below(95))).c_str());
+  if (pick < 7500) return typed(Digits[Below(12)]);
+  if (pick < 8500) return typed(static_cast<char>(' ' + Below(95)));
   if (pick < 9100) return named(Editing[Below(3)]);
   if (pick < 9700) return fuzz::UnknownKeys()[Below(fuzz::UnknownKeys().size())].word;
   if (pick < 9995) return static_cast<uint16_t>(generator());
   return named("Alt-X");
 }
 
-bool StormKey(uint16_t* word) {
-  if (keysDriven >= keysWanted || std::chrono::steady_clock::now() >= deadline) return false;
+// Before one key in 16 the user pauses: up to 5,000 keyboard polls without a key, a few
+// timer ticks, long enough for a text cursor to blink.
+pc::Feed StormKey(uint16_t* word) {
+  if (quietPolls > 0) {
+    --quietPolls;
+    return pc::Feed::NotYet;
+  }
+  if (keysDriven >= keysWanted || std::chrono::steady_clock::now() >= deadline) return pc::Feed::End;
+  if (Below(16) == 0) quietPolls = static_cast<uint32_t>(Below(5000));
   *word = NextWord();
   recent[keysDriven % RecentKeys] = *word;
   ++keysDriven;
   ++sessionKeys;
-  return true;
+  return pc::Feed::Key;
 }
 
 void NoteOnFailure() {
   std::fprintf(stderr, "key storm: seed %llu, failed at key %llu (key %llu of its run); the last keys:\n ",
-               static_cast<unsigned long long>(seed), static_cast<unsigned long long>(keysDriven),
-               static_cast<unsigned long long>(sessionKeys));
+               Count(seed), Count(keysDriven), Count(sessionKeys));
   uint64_t first = keysDriven > RecentKeys ? keysDriven - RecentKeys : 0;
   for (uint64_t k = first; k < keysDriven; ++k) std::fprintf(stderr, " %s", fuzz::KeyName(recent[k % RecentKeys]).c_str());
-  std::fprintf(stderr, "\nreplay with: key_storm --seed %llu --keys %llu\n", static_cast<unsigned long long>(seed),
-               static_cast<unsigned long long>(keysDriven));
+  std::fprintf(stderr, "\nreplay with: key_storm --seed %llu --keys %llu\n", Count(seed), Count(keysDriven));
 }
 
 // A damaged O.CNF: the right header over a record with random fields (lists out of
@@ -104,8 +105,7 @@ int main(int argc, char** argv) {
     }
   }
   generator.seed(seed);
-  char folder[] = "/tmp/pc-storm-XXXXXX";
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) fuzz::Fail("no scratch directory");
+  fuzz::EnterScratchDirectory();
   fuzz::OnFailure(NoteOnFailure);
 
   uint64_t runs = 0, saved = 0, quit = 0, deepest = 0, lowMemory = 0, blocked = 0;
@@ -129,10 +129,9 @@ int main(int argc, char** argv) {
   }
   int adaptersSeen = 0;
   for (bool seen : adapters) adaptersSeen += seen;
-  auto n = [](uint64_t v) { return static_cast<unsigned long long>(v); };
   std::printf("key storm: seed %llu, %llu keys driven in %llu runs (%llu saved, %llu quit; %llu with little memory, "
               "%llu unable to save), %d of 12 adapters, up to %llu blocks held\n",
-              n(seed), n(keysDriven), n(runs), n(saved), n(quit), n(lowMemory), n(blocked), adaptersSeen, n(deepest));
-  std::filesystem::remove_all(folder);
+              Count(seed), Count(keysDriven), Count(runs), Count(saved), Count(quit), Count(lowMemory), Count(blocked),
+              adaptersSeen, Count(deepest));
   return 0;
 }

@@ -12,16 +12,18 @@
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 int main(int argc, char** argv) {
+  // Named before the target's set-up, which may change the current directory.
+  std::vector<std::filesystem::path> named;
+  for (int i = 1; i < argc; ++i) named.push_back(std::filesystem::absolute(argv[i]));
   if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
   std::vector<std::filesystem::path> inputs;
-  for (int i = 1; i < argc; ++i) {
-    std::filesystem::path named = argv[i];
-    if (!std::filesystem::is_directory(named)) {
-      inputs.push_back(named);
+  for (const auto& path : named) {
+    if (!std::filesystem::is_directory(path)) {
+      inputs.push_back(path);
       continue;
     }
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(named))
+    for (const auto& entry : std::filesystem::directory_iterator(path))
       if (entry.is_regular_file()) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     inputs.insert(inputs.end(), files.begin(), files.end());

@@ -32,6 +32,7 @@ struct Session {
   std::vector<Level> levels;
   int deepest;
   std::string screen;  // the screen now
+  uint64_t asked;      // times setup found no key waiting
 };
 Session* session = nullptr;
 
@@ -55,10 +56,14 @@ void CheckScreen() {
   }
 }
 
-bool AtKey(uint16_t* word) {
-  session->record->Check(configRecord);
-  CheckScreen();
-  return session->source(word);
+pc::Feed AtKey(uint16_t* word) {
+  ++session->asked;
+  pc::Feed feed = session->source(word);
+  if (feed == pc::Feed::Key) {
+    session->record->Check(configRecord);
+    CheckScreen();
+  }
+  return feed;
 }
 
 bool Exists(const char* name) { return std::filesystem::exists(name); }
@@ -84,7 +89,7 @@ SessionResult RunSetupSession(KeySource source, SessionStart start) {
   std::string fileBefore = ReadWholeFile(ConfigFile);
   uint8_t textMode = BiosGetVideoMode();
 
-  Session run{source, &record, {}, 0, {}};
+  Session run{source, &record, {}, 0, {}, 0};
   session = &run;
   pc::FeedKeys(AtKey);
   WatchBus(true);
@@ -99,6 +104,8 @@ SessionResult RunSetupSession(KeySource source, SessionStart start) {
   WatchBus(false);
   pc::FeedKeys(nullptr);
   session = nullptr;
+  // The adapter menu waits for a key before anything else can end the run.
+  Check(run.asked > 0, "setup never asked the keyboard for a key");
 
   if (status != 124) {
     Check(status == 0 || status == 255, "setup ended other than by saving or quitting");

@@ -13,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/host_bios.h"
+
 namespace fuzz {
 
-// Gives the next key word, or false when the keys are used up (the run ends there).
-using KeySource = bool (*)(uint16_t* keyWord);
+// Gives the next key word, no key yet (time passes: a text cursor blinks), or the end of
+// the keys (the run ends there). The checks are made when a key is given.
+using KeySource = pc::KeyFeeder;
 
 struct SessionResult {
   int status;      // 0 saved, 255 quit, 124 the keys ran out
