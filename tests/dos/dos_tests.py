@@ -212,6 +212,8 @@ DIFFERENTIAL = [
      "Down Enter dump:pull.bin Enter dump:list.bin Down Enter Down Down Down Down Down Down Enter "
      "dump:dialog.bin \"ATZ\" Enter " + SAVE_KEYS[6:]),
     ("Hercules pull-down and list", "hercules", 7, "Enter dump:pull.bin Enter dump:list.bin Esc Alt-X"),
+    ("Hercules text dialog", "hercules", 7,
+     "Enter Down Down Down Down Down Down Enter dump:dialog.bin Esc Alt-X"),
 ]
 
 
