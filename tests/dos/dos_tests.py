@@ -194,14 +194,14 @@ def dos_setup(ctx, keys, machine="svga_s3", files=None, command="SETUP.COM"):
     """setup in DOSBox with KEYFEED.COM typing `keys`; ODAMI.FNT beside it unless
     `files` says otherwise."""
     given = {"KEYFEED.COM": ctx.binary("KEYFEED.COM"), "SETUP.COM": ctx.binary("SETUP.COM"),
-             "ODAMI.FNT": ctx.binary("ODAMI.FNT"), "KEYS.BIN": keyfeed.ScriptFile(keys)}
+             "ODAMI.FNT": ctx.binary("ODAMI.FNT"), "KEYS.BIN": keyfeed.ScriptFile(keys, ctx.host_bin)}
     given.update(files or {})
     given = {name: source for name, source in given.items() if source is not None}
     return ctx.run(["KEYFEED.COM KEYS.BIN", command], given, machine=machine, cycles="fixed 20000")
 
 
-def dump_names(keys):
-    return [value for kind, value in keyfeed.Tokens(keys) if kind == "dump"]
+def dump_names(ctx, keys):
+    return [value for kind, value in keyfeed.Tokens(keys, ctx.host_bin) if kind == "dump"]
 
 
 # (what, machine, start mode on the host, keys): each dump and O.CNF must agree.
@@ -223,8 +223,8 @@ def setup_shows_the_same_screens_as_on_the_host(ctx):
         dos = dos_setup(ctx, keys, machine)
         status, host = host_run(ctx, ["setup"], {"ODAMI.FNT": ctx.host_binary("ODAMI.FNT")}, keys, mode)
         expect(dos.statuses[1] == status, f"{what}: status {dos.statuses[1]} in DOSBox, {status} on the host")
-        dumps = [dos.read(name.upper()) if dos.exists(name.upper()) else None for name in dump_names(keys)]
-        for name, dumped in zip(dump_names(keys), dumps):
+        dumps = [dos.read(name.upper()) if dos.exists(name.upper()) else None for name in dump_names(ctx, keys)]
+        for name, dumped in zip(dump_names(ctx, keys), dumps):
             expected = read_or_none(host, name)
             expect(dumped is not None and len(dumped) == 131072, f"{what}: no dump {name} in DOSBox")
             first = next((i for i in range(len(dumped)) if dumped[i] != expected[i]), None)
