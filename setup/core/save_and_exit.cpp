@@ -3,8 +3,7 @@
 // or a write-protected directory never costs the settings the user had.
 #include "platform/pc.h"
 #include "setup/core/config_record.h"
-#include "setup/ui/video_modes.h"
-#include "setup/ui/widgets.h"
+#include "setup/core/setup_main.h"
 
 namespace {
 
@@ -25,13 +24,6 @@ bool WriteSaveFile() {
   return DosClose(file) && ok;
 }
 
-[[noreturn]] void LeaveGraphicsAndExit(const char* message, uint8_t status) {
-  StatusLine(999);
-  RestoreTextMode();
-  if (message != nullptr) ConsoleWrite(message);
-  DosExit(status);
-}
-
 }  // namespace
 
 void SaveAndExit() {
@@ -41,10 +33,10 @@ void SaveAndExit() {
   // DOS renames never replace a file, so the old one goes first.
   bool hadOld = DosFileExists(ConfigFile);
   bool oldGone = complete && (!hadOld || DosDelete(ConfigFile));
-  if (oldGone && DosRename(SaveFile, ConfigFile)) LeaveGraphicsAndExit(nullptr, 0);
+  if (oldGone && DosRename(SaveFile, ConfigFile)) LeaveSetup(nullptr, 0);
   // The old file is gone and the rename failed: the settings live only in O.$$$.
   if (oldGone && hadOld)
-    LeaveGraphicsAndExit("\a\n\tError H1736 : <O  DA  MI> Configuration kept in O.$$$, not in O.CNF..!\n", 255);
+    LeaveSetup("\a\n\tError H1736 : <O  DA  MI> Configuration kept in O.$$$, not in O.CNF..!\n", 255);
   DosDelete(SaveFile);
-  LeaveGraphicsAndExit(NotSaved, 255);
+  LeaveSetup(NotSaved, 255);
 }

@@ -71,8 +71,11 @@ int16_t RunFontProvider() {
   return DosExec(FontProvider, args) == 0 ? 1 : 0;
 }
 
-void QuitSetup() {
+void QuitSetup() { LeaveSetup(nullptr, 255); }
+
+void LeaveSetup(const char* message, uint8_t status) {
   StatusLine(999);
   RestoreTextMode();
-  DosExit(255);
+  if (message != nullptr) ConsoleWrite(message);
+  DosExit(status);
 }

@@ -22,3 +22,6 @@ int16_t AcquireFonts();
 int16_t RunFontProvider();
 // Leaves without saving: closes the help line, restores text mode, exits with 255.
 [[noreturn]] void QuitSetup();
+// Every way out of graphics mode: closes the help line, restores text mode, prints
+// the message (when there is one) and exits with the status.
+[[noreturn]] void LeaveSetup(const char* message, uint8_t status);

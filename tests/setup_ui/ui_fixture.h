@@ -35,8 +35,7 @@ inline std::vector<uint16_t> KeyWords(const KeyNames& keys) {
 }
 
 inline void ScriptWords(const std::vector<uint16_t>& words) {
-  static const uint16_t none = 0;  // an empty script still needs a valid address
-  pc::QueueKeys(words.empty() ? &none : words.data(), static_cast<uint16_t>(words.size()));
+  pc::QueueKeys(words.data(), static_cast<uint16_t>(words.size()));
 }
 inline void Script(const KeyNames& keys) { ScriptWords(KeyWords(keys)); }
 
