@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,26 +50,11 @@ bool Sounds(const std::vector<int16_t>& pcm, size_t from, size_t to, double hz) 
          s > 2 * Strength(pcm, from, to, hz * semitone);
 }
 
-// The samples of a 44.1 kHz 16-bit mono WAV file.
+// The samples of a 44.1 kHz 16-bit mono WAV file in docs/audio.
 std::vector<int16_t> ReadWav(const std::string& name) {
-  std::ifstream in(std::filesystem::path(PC_SOURCE_DIR) / "docs" / "audio" / name, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto byte = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])); };
-  auto word = [&](size_t at) { return byte(at) | byte(at + 1) << 8; };
-  auto dword = [&](size_t at) { return word(at) | word(at + 2) << 16; };
-  std::vector<int16_t> pcm;
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0) return pcm;
-  for (size_t at = 12; at + 8 <= bytes.size(); at += 8 + dword(at + 4)) {
-    if (std::memcmp(&bytes[at], "fmt ", 4) == 0) {
-      EXPECT_EQ(word(at + 10), 1u) << name << ": channels";
-      EXPECT_EQ(dword(at + 12), pc::SpeakerSampleRateHz) << name;
-      EXPECT_EQ(word(at + 22), 16u) << name << ": bits";
-    }
-    if (std::memcmp(&bytes[at], "data", 4) == 0) {
-      pcm.resize(std::min<size_t>(dword(at + 4), bytes.size() - at - 8) / 2);
-      std::memcpy(pcm.data(), &bytes[at + 8], pcm.size() * 2);
-    }
-  }
+  uint32_t rateHz = 0;
+  std::vector<int16_t> pcm = test::ReadWav(std::filesystem::path(PC_SOURCE_DIR) / "docs" / "audio" / name, &rateHz);
+  EXPECT_EQ(rateHz, pc::SpeakerSampleRateHz) << name;
   return pcm;
 }
 

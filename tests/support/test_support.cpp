@@ -31,12 +31,7 @@ void ScratchDir::Write(const std::string& name, const std::string& bytes) const 
   std::ofstream(path_ / name, std::ios::binary) << bytes;
 }
 
-std::string ScratchDir::Read(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ScratchDir::Read(const std::string& name) const { return ReadFile(path_ / name); }
 
 void ScratchDir::InstallProgram(const std::string& program, const std::string& as) const {
   std::filesystem::copy_file(HostProgram(program), path_ / as,
@@ -98,5 +93,21 @@ PcrunResult FinishPcrun(pid_t pid) {
 }
 
 PcrunResult Pcrun(const std::vector<std::string>& args) { return FinishPcrun(StartPcrun(args)); }
+
+std::vector<int16_t> ReadWav(const std::filesystem::path& file, uint32_t* rateHz) {
+  std::string w = ReadFile(file);
+  EXPECT_GE(w.size(), 44u);
+  if (w.size() < 44) return {};
+  auto u32 = [&](size_t at) { return static_cast<uint32_t>(uint8_t(w[at]) | uint8_t(w[at + 1]) << 8 | uint8_t(w[at + 2]) << 16 | uint32_t(uint8_t(w[at + 3])) << 24); };
+  EXPECT_EQ(w.substr(0, 4), "RIFF");
+  EXPECT_EQ(w.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(u32(40), w.size() - 44) << "the data size is filled in";
+  EXPECT_EQ(uint8_t(w[22]), 1) << "mono";
+  EXPECT_EQ(uint8_t(w[34]), 16) << "16-bit";
+  *rateHz = u32(24);
+  std::vector<int16_t> pcm((w.size() - 44) / 2);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(uint8_t(w[44 + 2 * i]) | uint8_t(w[45 + 2 * i]) << 8);
+  return pcm;
+}
 
 }  // namespace test

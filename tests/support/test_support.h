@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ std::filesystem::path HostProgram(const std::string& name);
 int RunHost(const std::string& program, const std::vector<std::string>& args);
 
 std::string ReadFile(const std::filesystem::path& p);
+// The samples of a WAV file as pcrun writes it (mono, 16-bit, one data chunk), checking
+// that layout; its rate in *rateHz.
+std::vector<int16_t> ReadWav(const std::filesystem::path& file, uint32_t* rateHz);
 // A host program's path in the build, as a string for command lines.
 std::string Bin(const std::string& name);
 
