@@ -24,6 +24,10 @@ inline void AdvanceTime(uint32_t iterations) {
 // LineEnds::Dos writes each "\n" onto the screen as a carriage return and a line feed.
 enum class ConsoleStream : uint8_t { Output, Error };
 enum class LineEnds : uint8_t { AsGiven, Dos };
+// The bit of MachineState::consoleUtf8 that turns a stream's bytes into UTF-8: every
+// code page 437 character as the screen shows it, but for the controls a terminal acts
+// on as the teletype does (bell, backspace, tab, line feed, carriage return).
+constexpr uint8_t ConsoleUtf8Bit(ConsoleStream stream) { return static_cast<uint8_t>(1u << static_cast<uint8_t>(stream)); }
 void ConsoleOutput(const char* text, int length, ConsoleStream stream = ConsoleStream::Output,
                    LineEnds lineEnds = LineEnds::AsGiven);
 

@@ -91,6 +91,9 @@ struct MachineState {
   // key's 00h.
   uint8_t dosPendingScan;
   uint8_t dosHasPendingScan;
+  // ConsoleUtf8 bits: the host streams that get DOS console bytes as UTF-8 (pcrun on
+  // a terminal) rather than as the raw code page 437 bytes.
+  uint8_t consoleUtf8;
   // Host interrupt handlers: code segments handed out to the processes that register
   // handlers, so that far addresses never repeat within one machine.
   uint16_t handlerSegmentsIssued;

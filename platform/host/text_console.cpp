@@ -1,6 +1,6 @@
-// DOS console output: every byte goes to the host's standard output as it is and, as
-// DOS writes it through the BIOS teletype (INT 10h 0Eh), onto the text screen at the
-// cursor of page 0: carriage return, line feed, backspace and bell act, a tab advances
+// DOS console output: every byte goes to the host's standard output as it is (or as
+// UTF-8 when pcrun asks, see ConsoleUtf8Bit) and, as DOS writes it through the BIOS
+// teletype (INT 10h 0Eh), onto the text screen at the cursor of page 0: carriage return, line feed, backspace and bell act, a tab advances
 // to the next multiple of eight columns, other bytes are drawn keeping the cell's
 // attribute; the cursor wraps at column 80 and the screen scrolls up at the bottom,
 // the new line taking the attribute of the cell at the cursor. In graphics modes only
@@ -12,6 +12,7 @@
 #include "platform/host/display_modes.h"
 #include "platform/host/host_bios.h"
 #include "platform/host/machine.h"
+#include "platform/host/video_render.h"
 #include "platform/host/virtual_time.h"
 #include "platform/pc.h"
 
@@ -30,6 +31,31 @@ void WriteHost(int fd, const char* text, size_t n) {
     text += w;
     n -= static_cast<size_t>(w);
   }
+}
+
+// Code page 437 bytes as UTF-8, in pieces of a bounded buffer.
+void WriteHostUtf8(int fd, const char* text, size_t n) {
+  char out[768];
+  size_t used = 0;
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    uint16_t u = (c == '\a' || c == '\b' || c == '\t' || c == '\n' || c == '\r') ? c : TextCharacter(c);
+    if (u < 0x80) {
+      out[used++] = static_cast<char>(u);
+    } else if (u < 0x800) {
+      out[used++] = static_cast<char>(0xC0 | u >> 6);
+      out[used++] = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out[used++] = static_cast<char>(0xE0 | u >> 12);
+      out[used++] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+      out[used++] = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    if (used > sizeof out - 3) {
+      WriteHost(fd, out, used);
+      used = 0;
+    }
+  }
+  WriteHost(fd, out, used);
 }
 
 void Beep() {
@@ -91,7 +117,11 @@ class Teletype {
 
 void ConsoleOutput(const char* text, int length, ConsoleStream stream, LineEnds lineEnds) {
   size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-  WriteHost(stream == ConsoleStream::Error ? 2 : 1, text, n);
+  int fd = stream == ConsoleStream::Error ? 2 : 1;
+  if ((Machine().consoleUtf8 & ConsoleUtf8Bit(stream)) != 0)
+    WriteHostUtf8(fd, text, n);
+  else
+    WriteHost(fd, text, n);
   Teletype screen(Machine());
   if (!screen.OnScreen()) return;
   for (size_t i = 0; i < n; ++i) {

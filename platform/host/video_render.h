@@ -23,5 +23,7 @@ void RenderFrame(const MachineState& m, Frame& frame);
 
 // The 8 x 16 glyph of a code page 437 character used for text modes.
 const uint8_t* TextGlyph(uint8_t code);
+// The Unicode character that a code page 437 character shows as.
+uint16_t TextCharacter(uint8_t code);
 
 }  // namespace pc

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -195,6 +196,46 @@ TEST(Pcrun, TheHelpAndItsDocumentNameTheSameOptions) {
   for (std::sregex_iterator i(doc.begin(), doc.end(), option), end; i != end; ++i) inDoc.insert(i->str());
   EXPECT_EQ(inHelp, inDoc);
   EXPECT_GE(inHelp.size(), 10u);
+}
+
+TEST(HostTools, PrintTheProjectVersion) {
+  std::string version = ReadFile(fs::path(PC_SOURCE_DIR) / "VERSION");
+  for (const char* tool : {"pcrun", "keyscript"}) {
+    test::ScratchDir dir;
+    std::string command = Bin(tool) + " --version > out.txt";
+    EXPECT_EQ(std::system(command.c_str()), 0) << tool;
+    EXPECT_EQ(ReadFile("out.txt"), std::string(tool) + " " + version);
+  }
+}
+
+// musicbox's title box in code page 437 and as UTF-8, from the code page's published
+// table: the double-line box and the small square.
+std::string Cp437TitleAsUtf8(const std::string& raw) {
+  const std::map<uint8_t, std::string> box = {{0xBA, "\u2551"}, {0xBB, "\u2557"}, {0xBC, "\u255D"}, {0xC8, "\u255A"},
+                                              {0xC9, "\u2554"}, {0xCD, "\u2550"}, {0xFE, "\u25A0"}};
+  std::string out;
+  for (char c : raw) {
+    auto it = box.find(static_cast<uint8_t>(c));
+    out += it != box.end() ? it->second : std::string(1, c);
+  }
+  return out;
+}
+
+TEST(Pcrun, ConsoleTextIsUtf8OnATerminalOrWhenAskedAndRawBytesOtherwise) {
+  test::ScratchDir dir;
+  RunResult raw = Pcrun({"--keys", "Esc", "--", Bin("musicbox")});
+  ASSERT_EQ(raw.status, 27) << raw.err;
+  ASSERT_NE(raw.out.find("\xC9\xCD\xCD"), std::string::npos) << "the raw bytes of the box's corner";
+  std::string utf8 = Cp437TitleAsUtf8(raw.out);
+
+  RunResult asked = Pcrun({"--utf8", "--keys", "Esc", "--", Bin("musicbox")});
+  EXPECT_EQ(asked.status, 27) << asked.err;
+  EXPECT_EQ(asked.out, utf8);
+
+  // script(1) gives the run a terminal of its own and copies what it shows.
+  std::string command = "script -qec '" + Bin("pcrun") + " --keys Esc -- " + Bin("musicbox") + "' /dev/null > tty.txt";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 27);
+  EXPECT_EQ(ReadFile("tty.txt"), utf8);
 }
 
 // ---- sound ---------------------------------------------------------------------------

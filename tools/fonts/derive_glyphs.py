@@ -28,9 +28,7 @@ ConsoleFonts = "usr/share/consolefonts"
 MiscFonts = "usr/share/fonts/X11/misc"
 KoreanFonts = "usr/share/fonts/X11/75dpi"
 
-# Code page 437 as the PC draws it: picture glyphs for the control codes, the house at 0x7F.
-Cp437Pictures = ("\u0000☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼")
-Cp437 = Cp437Pictures + bytes(range(0x20, 0x7F)).decode("ascii") + "⌂" + bytes(range(0x80, 0x100)).decode("cp437")
+Cp437 = glyph_sets.Cp437Characters
 
 
 class KsFont:

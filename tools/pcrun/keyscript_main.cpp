@@ -1,14 +1,19 @@
 // keyscript SCRIPT: prints the steps pcrun would take from a key script, one a line
 // ("key 1c0d", "shot FILE", "dump FILE"), so that other key feeders (the DOS tests'
 // resident one) read scripts exactly as pcrun does. Exit status 125 and one line on
-// standard error for a script pcrun would refuse.
+// standard error for a script pcrun would refuse. keyscript --version prints the version.
 #include <cstdio>
+#include <cstring>
 
 #include "platform/host/key_script.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("keyscript %s\n", PC_VERSION);
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: keyscript SCRIPT\n");
+    std::fprintf(stderr, "usage: keyscript SCRIPT | --version\n");
     return 125;
   }
   std::string error;

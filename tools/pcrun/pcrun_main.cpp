@@ -2,6 +2,7 @@
 // in a window or headless, with key scripts, screenshots, video dumps and sound.
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -106,6 +107,10 @@ int main(int argc, char** argv) {
     std::fputs(pcrun::HelpText(), stdout);
     return 0;
   }
+  if (o.version) {
+    std::fputs(pcrun::VersionText(), stdout);
+    return 0;
+  }
   // Everything that can be checked is checked before anything starts.
   std::string path = pc::FindProgram(o.program[0]);
   if (path.empty()) return Fail(o.program[0] + ": program not found", NotFoundStatus);
@@ -117,6 +122,9 @@ int main(int argc, char** argv) {
     BiosSetVideoMode(o.videoMode);
   }
   if (o.cpuSpeed != 0) pc::SetCpuSpeed(o.cpuSpeed);
+  // A terminal shows DOS text as the PC would; a pipe or file gets the program's bytes.
+  if (o.utf8 || isatty(STDOUT_FILENO)) pc::Machine().consoleUtf8 |= pc::ConsoleUtf8Bit(pc::ConsoleStream::Output);
+  if (o.utf8 || isatty(STDERR_FILENO)) pc::Machine().consoleUtf8 |= pc::ConsoleUtf8Bit(pc::ConsoleStream::Error);
   if (!SetUpKeys(o, &error)) return Fail(error);
   pc::SetEndOfRunSnapshots(AbsolutePath(o.screenshot), AbsolutePath(o.videoDump));
   pcrun::WavFile wav;

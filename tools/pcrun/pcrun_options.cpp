@@ -77,6 +77,11 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     if (arg == "--help" || arg == "-h") {
       o.help = true;
       return o;
+    } else if (arg == "--version") {
+      o.version = true;
+      return o;
+    } else if (arg == "--utf8") {
+      o.utf8 = true;
     } else if (arg == "--window") {
       o.window = true;
     } else if (arg == "--keys" || arg == "--type-ahead") {
@@ -149,7 +154,11 @@ options:
                          monochrome text screen)
   --timeout SECONDS      stop the run after this much wall-clock time (default 60
                          headless, none with a window; 0 for none)
+  --utf8                 DOS console output turned from code page 437 into UTF-8 even
+                         when standard output is not a terminal (on a terminal it
+                         always is; into a pipe or a file the bytes stay as they are)
   --help                 this text
+  --version              pcrun's version
 
 key scripts: tokens separated by blanks, case-sensitive
   Enter Esc Space Tab Backspace Del Ins Home End PgUp PgDn Up Down Left Right
@@ -166,5 +175,7 @@ no display for --window, a picture that cannot be written); 127 when the program
 cannot be found or started.
 )";
 }
+
+const char* VersionText() { return "pcrun " PC_VERSION "\n"; }
 
 }  // namespace pcrun

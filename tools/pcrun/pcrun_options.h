@@ -17,6 +17,8 @@ constexpr uint32_t DefaultTimeoutSeconds = 60;
 
 struct Options {
   bool help = false;
+  bool version = false;
+  bool utf8 = false;                     // console output as UTF-8 even into a pipe
   bool window = false;
   std::optional<std::string> keys;       // the script's text (from @FILE already read)
   std::optional<std::string> typeAhead;
@@ -36,5 +38,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
 uint32_t EffectiveTimeout(const Options& options);
 
 const char* HelpText();
+// "pcrun 1.0.0" and a newline.
+const char* VersionText();
 
 }  // namespace pcrun
