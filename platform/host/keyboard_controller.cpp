@@ -99,6 +99,7 @@ void KeyboardControllerWrite(MachineState& m, uint16_t port, uint8_t value) {
   if (port != DataPort) return;
   KeyboardControllerState& k = m.keyboardController;
   ++k.bytesReceived;
+  if (m.interruptsEnabled) ++k.bytesWithInterruptsOn;
   k.inputFullUntil = AfterUs(m, KeyboardInputDelayUs);
   k.replyReadyAt = AfterUs(m, KeyboardReplyDelayUs);
   Receive(k, value);

@@ -46,6 +46,9 @@ struct KeyboardControllerState {
   uint8_t reserved[2];
   uint32_t typematicSets;  // value bytes accepted for 0xF3
   uint32_t bytesReceived;  // every byte written to port 0x60
+  // Of those, the ones written while the CPU took interrupts: a keystroke's interrupt
+  // could then take the keyboard's answer from the program's handshake.
+  uint32_t bytesWithInterruptsOn;
   uint64_t inputFullUntil;  // cycle at which the controller has taken the last byte
   uint64_t replyReadyAt;    // cycle from which the first reply can be read
 };

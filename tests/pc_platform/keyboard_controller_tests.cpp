@@ -65,6 +65,17 @@ TEST_F(KeyboardControllerTest, AKeyboardThatDoesNotKnowTheCommandCostsThreeAttem
   EXPECT_EQ(pc::Machine().keyboardController.typematic, pc::DefaultTypematic);
 }
 
+TEST_F(KeyboardControllerTest, BytesWrittenWithInterruptsOnAreCounted) {
+  OutB(0x60, 0xF4);
+  DisableInterrupts();
+  OutB(0x60, 0xF4);
+  OutB(0x60, 0xF4);
+  EnableInterrupts();
+  const pc::KeyboardControllerState& k = pc::Machine().keyboardController;
+  EXPECT_EQ(k.bytesReceived, 3u);
+  EXPECT_EQ(k.bytesWithInterruptsOn, 1u);
+}
+
 TEST_F(KeyboardControllerTest, OtherCommandsGetTheKeyboardsAnswers) {
   struct Case {
     uint8_t command;

@@ -45,6 +45,7 @@ TEST_F(TypematicTest, EachEditorStoresItsFieldKeepsTheOtherAndSendsTheByte) {
     EXPECT_EQ(Keyboard().bytesReceived, 2u) << "0xF3, then the value";
     EXPECT_EQ(Keyboard().typematicSets, 1u);
     EXPECT_EQ(Keyboard().typematic, c.result);
+    EXPECT_EQ(Keyboard().bytesWithInterruptsOn, 0u) << "both bytes go out with interrupts off";
     EXPECT_EQ(pc::Machine().interruptsEnabled, 1);
   }
 }
@@ -54,6 +55,7 @@ TEST_F(TypematicTest, AKeyboardThatRefusesTheCommandGetsThreeTriesAndNoValue) {
   uint8_t before = Keyboard().typematic;
   EXPECT_EQ(SetTypematic(0x60), 0);
   EXPECT_EQ(Keyboard().bytesReceived, 3u);
+  EXPECT_EQ(Keyboard().bytesWithInterruptsOn, 0u) << "the retries too";
   EXPECT_EQ(Keyboard().typematic, before);
   EXPECT_EQ(pc::Machine().interruptsEnabled, 1);
 
