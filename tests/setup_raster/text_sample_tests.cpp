@@ -6,11 +6,10 @@
 #include <string>
 
 #include "platform/host/png_file.h"
-#include "platform/libc/text.h"
-#include "setup/core/setup_main.h"
 #include "setup/raster/hangul_text.h"
 #include "setup/raster/johab.h"
 #include "setup/raster/raster.h"
+#include "tests/setup_raster/provider_fonts.h"
 #include "tests/setup_raster/screen_view.h"
 #include "tests/support/test_support.h"
 
@@ -18,18 +17,6 @@ namespace {
 
 class TextSample : public test::MachineTest {
  protected:
-  // The blocks as setup fills them in standalone mode: ODAMI.FNT with set code HSEG00.
-  void LoadProviderFonts() {
-    auto block = [](uint16_t bytes) { return MakeFar(DosAllocate(uint16_t((bytes + 15) / 16)), 0); };
-    fontBuffers = {block(HangulBlockSize), block(LatinBlockSize), block(SpecialBlockSize)};
-    char hangul[FarAddressTextSize], latin[FarAddressTextSize], special[FarAddressTextSize];
-    FormatFarAddress(hangul, fontBuffers.hangul);
-    FormatFarAddress(latin, fontBuffers.latin);
-    FormatFarAddress(special, fontBuffers.special);
-    ASSERT_EQ(test::RunHost("ODAMI.FNT", {hangul, latin, special, "HSEG00"}), 0);
-    SetupFontTables();
-  }
-
   // Ink black on white, whatever the polarity the screen was drawn in.
   static void WritePicture(const std::string& path, const test::Screen& s) {
     pc::Frame frame;
@@ -66,7 +53,7 @@ constexpr char LongCommand[] = "AT&F&C1&D2S0=0S7=60X4V1E1Q0M1L2&K3&Q5N1W2S95=44S
 
 TEST_F(TextSample, DrawsAPageWithTheProviderFonts) {
   if (!std::filesystem::exists(test::HostProgram("ODAMI.FNT"))) GTEST_SKIP() << "ODAMI.FNT is not built";
-  LoadProviderFonts();
+  test::LoadProviderFonts("HSEG00");
   // The banked screen of most adapters: dark text on a lit background.
   test::UseSurface(test::Surfaces[1], 0xFF);
   FillCells(0, 0, 80, 100, uint8_t(InverseVideo));
