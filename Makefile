@@ -1,7 +1,7 @@
 # Entry points over the CMake presets: `make` builds both targets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps dos host test run run-dos demo fuzz clean
+.PHONY: all deps dos host dosbox-x test run run-dos demo fuzz clean
 
 all: dos host
 
@@ -16,7 +16,11 @@ host: deps
 	@cmake --preset host >/dev/null
 	@cmake --build --preset host -j $(JOBS)
 
-test: dos host
+# DOSBox-X for the DOS tests: npm's `emulators`, as tests/dos/package-lock.json pins it.
+dosbox-x: deps
+	@tools/ensure-node.sh
+
+test: dos host dosbox-x
 	@tools/run-tests.sh
 
 # Every fuzz target and the long key storm, FUZZ_SECONDS each (clang and libFuzzer).

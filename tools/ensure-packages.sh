@@ -4,6 +4,9 @@
 # prints the exact command and stops.
 set -e
 PACKAGES="g++ g++-multilib cmake make python3 libgtest-dev libsdl2-dev libpng-dev dosbox xvfb xauth $*"
+# Node.js and npm run DOSBox-X for the DOS tests; a Node that came with its own npm
+# (not Debian's packages) serves as well.
+command -v node >/dev/null && command -v npm >/dev/null || PACKAGES="$PACKAGES nodejs npm"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

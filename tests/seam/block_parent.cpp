@@ -1,8 +1,9 @@
-// block_parent SIZE... PROGRAM ARGS...: a test parent for the providers. Allocates one
-// block per leading decimal SIZE (bytes, filled with 0xA5), runs PROGRAM with ARGS in
-// which @1, @2, ... stand for the blocks' far addresses, writes the blocks one after
-// the other to BLOCKS.BIN and exits with the child's status (254 when it could not
-// be started, 253 without memory).
+// block_parent SIZE... PROGRAM ARGS... [+ PROGRAM ARGS...]...: a test parent for the
+// providers and for setup in parent mode. Allocates one block per leading decimal SIZE
+// (bytes, filled with 0xA5), runs each PROGRAM in turn with its ARGS, in which @1, @2,
+// ... stand for the blocks' far addresses, and stops at the first that fails. Then it
+// writes the blocks one after the other to BLOCKS.BIN and exits with the last status
+// (254 when a child could not be started, 253 without memory).
 #include "platform/libc/text.h"
 #include "platform/pc.h"
 
@@ -34,18 +35,20 @@ int ProgramMain(int argc, char** argv) {
   if (arg >= argc) return 2;
 
   static char addresses[MaxBlocks][FarAddressTextSize];
-  const char* args[64];
-  int n = 0;
-  for (int i = arg; i < argc && n < 63; ++i) {
-    const char* a = argv[i];
-    if (a[0] == '@' && a[1] >= '1' && a[1] < '1' + count && a[2] == 0) {
-      FormatFarAddress(addresses[a[1] - '1'], blocks[a[1] - '1']);
-      a = addresses[a[1] - '1'];
+  for (int b = 0; b < count; ++b) FormatFarAddress(addresses[b], blocks[b]);
+  int16_t status = 0;
+  while (arg < argc && status == 0) {
+    const char* args[64];
+    int n = 0;
+    for (; arg < argc && !TextEqual(argv[arg], "+") && n < 63; ++arg) {
+      const char* a = argv[arg];
+      if (a[0] == '@' && a[1] >= '1' && a[1] < '1' + count && a[2] == 0) a = addresses[a[1] - '1'];
+      args[n++] = a;
     }
-    args[n++] = a;
+    ++arg;  // the "+" before the next child
+    args[n] = nullptr;
+    status = n == 0 ? 2 : DosExec(args[0], args);
   }
-  args[n] = nullptr;
-  int16_t status = DosExec(argv[arg], args);
 
   int16_t file = DosCreate("BLOCKS.BIN");
   if (file != NoFile) {

@@ -33,11 +33,14 @@ lastTick:   .word 0         # low word of the tick count when the last key went 
 cursor:     .word 0         # the next record
 scriptEnd:  .word 0
 passThrough: .byte 0        # 1 once the script is used up and its end was acted on
+inFlush:    .byte 0         # 1 while DOS flushes the keyboard buffer (21h 0Ch)
 
 # Int16: the keyboard services. Reads wait here until the script has put a key into
 # the buffer, so that the BIOS read they chain to finds it.
 Int16:
     cmpb $0, %cs:passThrough
+    jne 3f
+    cmpb $0, %cs:inFlush
     jne 3f
     cmpb $0x00, %ah
     je 1f
@@ -56,6 +59,8 @@ Int16:
 Int21:
     cmpb $0, %cs:passThrough
     jne 3f
+    cmpb $0x0C, %ah
+    je Flush
     cmpb $0x0B, %ah
     je 2f
     cmpb $0x06, %ah
@@ -73,6 +78,31 @@ Int21:
     jmp 3f
 2:  call FeedStep
 3:  ljmp *%cs:oldInt21
+
+# Flush: 21h 0Ch. Some DOS kernels empty the buffer through INT 16h; those calls are
+# not the program's key tests, so no key goes in (to be thrown away) nor a dump is
+# taken meanwhile. An input function asked for in AL runs afterwards as if called.
+Flush:
+    movb $1, %cs:inFlush
+    pushw %ax
+    movw $0x0C00, %ax
+    pushf
+    lcall *%cs:oldInt21
+    popw %ax
+    movb $0, %cs:inFlush
+    movb %al, %ah
+    cmpb $0x01, %al
+    je Int21
+    cmpb $0x06, %al
+    je Int21
+    cmpb $0x07, %al
+    je Int21
+    cmpb $0x08, %al
+    je Int21
+    cmpb $0x0A, %al
+    je Int21
+    movb $0x0C, %ah
+    iret
 
 # WaitForKey: runs the script until a key waits in the BIOS buffer (or the program
 # was ended). Input: none. Output: none. Clobbers: nothing (flags aside).

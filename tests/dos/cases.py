@@ -1,0 +1,84 @@
+"""What the DOS cases share: the case registry, the context a case runs in, and the
+host runs they are compared with.
+
+A case is a function of a Context, registered with @case in a tests/dos/*_cases.py
+module; it runs on each emulator it names (both by default) as a test of its own,
+"<emulator>.<case>". ctx.run() takes a runner.Run's fields and runs them on the
+case's emulator.
+"""
+import os
+import shutil
+import subprocess
+
+import dosbox
+import dosbox_x
+import runner
+
+BACKENDS = {"dosbox": dosbox, "dosbox-x": dosbox_x}
+CASES = {}
+
+
+def case(fn=None, *, emulators=runner.EMULATORS):
+    """Registers a case; @case(emulators=("dosbox-x",)) for one that needs what only
+    that emulator has."""
+    def register(fn):
+        if fn.__name__ in CASES:
+            raise ValueError(f"two cases named {fn.__name__}")
+        CASES[fn.__name__] = (fn, tuple(emulators))
+        return fn
+    return register(fn) if fn is not None else register
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+class Context:
+    def __init__(self, emulator, dos_bin, host_bin, scratch):
+        self.emulator = emulator
+        self.dos_bin = dos_bin
+        self.host_bin = host_bin
+        self.scratch = scratch
+        self.count = 0
+
+    def binary(self, name):
+        return os.path.join(self.dos_bin, name)
+
+    def host_binary(self, name):
+        return os.path.join(self.host_bin, name)
+
+    def _fresh(self, kind):
+        self.count += 1
+        return os.path.join(self.scratch, f"{kind}{self.count}")
+
+    def run(self, steps, files=None, **options):
+        """Runs `steps` on this case's emulator (options: the fields of runner.Run)."""
+        backend = BACKENDS[self.emulator]
+        if not backend.Available():
+            raise runner.RunFailure(f"{self.emulator} is not installed (make test installs it)")
+        description = runner.Run(list(steps), dict(files or {}), **options)
+        return backend.Execute(description, self._fresh("drive"), self.dos_bin, self.host_bin)
+
+    def host_run(self, args, files, keys=None, mode=3):
+        """Runs a host program (under pcrun when keys are given) in a fresh directory.
+        Returns (status, directory)."""
+        work = self._fresh("host")
+        os.makedirs(work)
+        for name, source in files.items():
+            if isinstance(source, (bytes, bytearray)):
+                with open(os.path.join(work, name), "wb") as f:
+                    f.write(source)
+            else:
+                shutil.copyfile(source, os.path.join(work, name))
+                shutil.copymode(source, os.path.join(work, name))
+        program = [self.host_binary(args[0])] + args[1:]
+        if keys is not None:
+            program = [self.host_binary("pcrun"), "--mode", str(mode), "--keys", keys, "--"] + program
+        done = subprocess.run(program, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        return done.returncode, work
+
+
+def read_or_none(directory, name):
+    path = os.path.join(directory, name)
+    return open(path, "rb").read() if os.path.exists(path) else None

@@ -1,0 +1,80 @@
+// One run of DOSBox-X (the npm package `emulators`, WebAssembly under Node.js), driven
+// by tests/dos/dosbox_x.py: node dosbox_x.js REQUEST.json
+//
+// REQUEST: { modules: the node_modules directory holding `emulators`,
+//            conf: the dosbox.conf text, drive: a host directory whose files become C:
+//            (and receive C:'s files afterwards), marker: the line the batch prints when
+//            it is done, timeoutMs: wall-clock limit, sound: a file for the samples
+//            (32-bit floats, native order) or null }
+// Prints one JSON line: { finished, console, soundRate, samples, wallMs }.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+
+const request = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
+require(path.join(request.modules, 'emulators'));
+const emulators = global.emulators;
+emulators.pathPrefix = path.join(request.modules, 'emulators', 'dist') + '/';
+
+function DriveFiles(dir, prefix = '') {
+  const out = [];
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+    const name = prefix + entry.name;
+    if (entry.isDirectory()) out.push(...DriveFiles(path.join(dir, entry.name), name + '/'));
+    // A fresh array: a small Buffer from readFileSync shares Node's pool, and the
+    // emulator would take the whole pool as the file.
+    else out.push({ path: name, contents: new Uint8Array(fs.readFileSync(path.join(dir, entry.name))) });
+  }
+  return out;
+}
+
+const ShellKept = 1 << 20;
+
+async function SaveDrive(ci, node, prefix) {
+  for (const child of node.nodes || []) {
+    const name = prefix + child.name;
+    if (name === '.jsdos') continue;
+    if (child.nodes === null) {
+      fs.writeFileSync(path.join(request.drive, name), await ci.fsReadFile(name));
+    } else {
+      fs.mkdirSync(path.join(request.drive, name), { recursive: true });
+      await SaveDrive(ci, child, name + '/');
+    }
+  }
+}
+
+(async () => {
+  const start = Date.now();
+  const ci = await emulators.dosboxXNode([
+    ...DriveFiles(request.drive),
+    { dosboxConf: request.conf, jsdosConf: { version: '8' } },
+  ]);
+  let shell = '';
+  const chunks = [];
+  let samples = 0;
+  // A program gone wild can print without end: keep the start and the latest text.
+  ci.events().onStdout((text) => {
+    shell += text;
+    if (shell.length > ShellKept) shell = shell.slice(0, ShellKept / 2) + shell.slice(-ShellKept / 2);
+  });
+  if (request.sound) {
+    ci.events().onSoundPush((pushed) => {
+      chunks.push(Buffer.from(new Float32Array(pushed).buffer));
+      samples += pushed.length;
+    });
+  }
+  const done = '\r\n' + request.marker + '\r\n';
+  while (!shell.includes(done) && Date.now() - start < request.timeoutMs) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  const finished = shell.includes(done);
+  await SaveDrive(ci, await ci.fsTree(), '');
+  const soundRate = ci.soundFrequency();
+  await ci.exit();
+  if (request.sound) fs.writeFileSync(request.sound, Buffer.concat(chunks));
+  process.stdout.write(JSON.stringify({ finished, console: shell, soundRate, samples, wallMs: Date.now() - start }) + '\n');
+  process.exit(0);
+})().catch((error) => {
+  process.stderr.write(String(error && error.stack || error) + '\n');
+  process.exit(1);
+});

@@ -1,0 +1,41 @@
+"""tune3 and musicbox: their statuses, the key they leave, the state of the speaker.
+
+The players take their keys from KEYPAR.COM, which leaves one in the BIOS buffer
+before it runs them (a batch cannot type) and reports what is left afterwards.
+"""
+from cases import case, expect
+
+ENTER, LETTER_A, CURSOR_UP = 0x1C0D, 0x1E61, 0x4800
+
+
+def key_run(ctx, key, command, program):
+    files = {"KEYPAR.COM": ctx.binary("KEYPAR.COM"), program: ctx.binary(program)}
+    result = ctx.run([f"KEYPAR.COM {key} {command}"], files)
+    report = result.read("KEYRUN.TXT").decode().split()
+    return result.statuses[0], dict(zip(report[0::2], report[1::2]))
+
+
+@case
+def tune3_stops_at_a_waiting_key_and_leaves_it(ctx):
+    status, report = key_run(ctx, ENTER, "TUNE3.COM 30", "TUNE3.COM")
+    expect(status == 1, f"status {status}")
+    expect(report["keys"] == "1" and int(report["first"], 16) == ENTER, f"report {report}")
+    result = ctx.run(["TUNE3.COM -1730", "TUNE3.COM"], {"TUNE3.COM": ctx.binary("TUNE3.COM")})
+    expect(result.statuses == [0, 0], f"without sound: statuses {result.statuses}")
+
+
+@case
+def tune3_plays_its_tune_to_the_end(ctx):
+    status, report = key_run(ctx, "-", "TUNE3.COM -91", "TUNE3.COM")
+    expect(status == 0, f"status {status}")
+    expect(int(report["port61"], 16) & 0x0F in (0x08, 0x0A), f"port 0x61 left {report['port61']}")
+
+
+@case
+def musicbox_ends_after_the_first_note_with_the_keys_code(ctx):
+    for key, expected in [(ENTER, 13), (LETTER_A, ord("a")), (CURSOR_UP, 0)]:
+        status, report = key_run(ctx, key, "MUSICBOX.COM", "MUSICBOX.COM")
+        expect(status == expected, f"key {key:#06x}: status {status}, expected {expected}")
+        expect(report["keys"] == "0", f"key {key:#06x}: the key was not read: {report}")
+        expect(report["vector"] == "same", f"key {key:#06x}: INT 1Ch vector {report['vector']}")
+        expect(int(report["port61"], 16) & 0x03 == 0, f"key {key:#06x}: speaker left on: port 0x61 {report['port61']}")

@@ -1,0 +1,72 @@
+"""ODAMI.FNT, iconpack and splash run by a parent of ours, as the terminal runs them."""
+import os
+import sys
+
+from cases import case, expect
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ICON_BLOCK = 3040
+FONT_BLOCKS = (14272, 6144, 4096)
+
+
+@case
+def iconpack_fills_its_parents_block(ctx):
+    files = {"BLKPAR.COM": ctx.binary("BLKPAR.COM"), "ICONPACK.COM": ctx.binary("ICONPACK.COM")}
+    result = ctx.run([f"BLKPAR.COM {ICON_BLOCK} ICONPACK.COM @1 ICON10 extra"], files)
+    block = result.read("BLOCKS.BIN")
+    expect(result.statuses == [0], f"status {result.statuses}")
+    for i in range(40):
+        expect(block[76 * i:76 * i + 4] == b"\x03\x00\x06\x00", f"record {i} header {block[76 * i:76 * i + 4]!r}")
+    for keyword in ["icon10", "ICON1", "ICON100"]:
+        result = ctx.run([f"BLKPAR.COM {ICON_BLOCK} ICONPACK.COM @1 {keyword}"], files)
+        expect(result.statuses[0] != 0, f"{keyword}: status {result.statuses}")
+        expect(result.read("BLOCKS.BIN") == b"\xA5" * ICON_BLOCK, f"{keyword}: the block was written")
+
+
+def font_blocks(ctx, code, on_dos):
+    sizes = [str(n) for n in FONT_BLOCKS]
+    if on_dos:
+        result = ctx.run([f"BLKPAR.COM {' '.join(sizes)} ODAMI.FNT @1 @2 @3 {code}"],
+                         {"BLKPAR.COM": ctx.binary("BLKPAR.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT")})
+        return result.statuses[0], result.read("BLOCKS.BIN")
+    status, work = ctx.host_run(["block_parent"] + sizes + ["ODAMI.FNT", "@1", "@2", "@3", code],
+                                {"ODAMI.FNT": ctx.host_binary("ODAMI.FNT")})
+    with open(os.path.join(work, "BLOCKS.BIN"), "rb") as f:
+        return status, f.read()
+
+
+@case
+def odami_fnt_fills_the_parents_blocks_as_on_the_host(ctx):
+    fill = b"\xA5" * sum(FONT_BLOCKS)
+    # (code, accepted, blocks written): a lower-case code is accepted and names no set.
+    for code, ok, written in [("HSEG00", True, True), ("HSEG10", True, True), ("--E-03", True, True),
+                              ("hseg00", True, False), ("HSEG0", False, False)]:
+        status, blocks = font_blocks(ctx, code, True)
+        host_status, host_blocks = font_blocks(ctx, code, False)
+        expect((status == 0) == ok and status == host_status, f"{code}: status {status}, host {host_status}")
+        expect(blocks == host_blocks, f"{code}: the blocks differ from the host's")
+        expect((blocks != fill) == written, f"{code}: the blocks were {'not ' if written else ''}written")
+
+
+def expected_splash_planes():
+    """The planes the stored picture paints, decoded by the encoder's own decoder."""
+    sys.path.insert(0, os.path.join(REPO, "tools", "splash"))
+    import draw_title
+    import encode_splash
+    screen, _, _ = encode_splash.Decode(encode_splash.Encode(draw_title.DrawTitle()))
+    return b"".join(bytes(screen[line][plane]) for plane in range(4) for line in range(350))
+
+
+@case
+def splash_paints_the_ega_planes(ctx):
+    files = {"PLNDUMP.COM": ctx.binary("PLNDUMP.COM"), "SPLASH.COM": ctx.binary("SPLASH.COM")}
+    # A VGA, whose Map Mask can be read back (an EGA's cannot).
+    result = ctx.run(["PLNDUMP.COM SPLASH.COM $", "PLNDUMP.COM SPLASH.COM"], files)
+    expect(result.statuses == [0, 255], f"statuses {result.statuses}")
+    dump = result.read("PLANES.BIN")
+    expect(len(dump) == 112001, f"dump of {len(dump)} bytes")
+    expect(dump[-1] & 0x0F == 0x0F, f"without '$' the Map Mask was left {dump[-1]:#x}")
+    expect(dump[:-1] == bytes(112000), "without '$' the screen was touched")
+    first = ctx.run(["PLNDUMP.COM SPLASH.COM $"], files).read("PLANES.BIN")
+    expect(first[-1] & 0x0F == 0x08, f"Map Mask after the picture {first[-1]:#x}")
+    expect(first[:-1] == expected_splash_planes(), "the planes differ from the picture")

@@ -1,0 +1,54 @@
+"""The platform's parent and child on DOS, and the runner's own refusals."""
+from cases import case, expect
+import runner
+
+
+def seam_files(ctx):
+    return {"SEAMPAR.COM": ctx.binary("SEAMPAR.COM"), "SEAMCHLD.COM": ctx.binary("SEAMCHLD.COM")}
+
+
+@case
+def child_writes_into_the_parents_block(ctx):
+    result = ctx.run(["SEAMPAR.COM SEAMCHLD.COM > OUT.TXT"], seam_files(ctx))
+    verdict = result.read("SEAM.TXT")
+    expect(result.statuses == [0], f"parent status {result.statuses}, verdict {verdict!r}")
+    expect(verdict.startswith(b"status 42, 0 wrong bytes"), f"verdict {verdict!r}")
+
+
+@case
+def a_missing_child_fails_to_start(ctx):
+    result = ctx.run(["SEAMPAR.COM NOSUCH.COM"], {"SEAMPAR.COM": ctx.binary("SEAMPAR.COM")})
+    expect(result.statuses == [1], f"status {result.statuses}")
+    expect(result.read("SEAM.TXT").startswith(b"status -1,"), result.read("SEAM.TXT"))
+
+
+@case
+def the_child_is_found_on_the_path(ctx):
+    files = {"SEAMPAR.COM": ctx.binary("SEAMPAR.COM"), "BIN/SEAMCHLD.COM": ctx.binary("SEAMCHLD.COM")}
+    result = ctx.run([runner.Shell("SET PATH=Z:\\;C:\\BIN"), "SEAMPAR.COM SEAMCHLD.COM"], files)
+    expect(result.statuses == [0], f"status {result.statuses}: {result.read('SEAM.TXT')!r}")
+
+
+def failure(ctx, steps, files=None):
+    try:
+        ctx.run(steps, files)
+    except runner.RunFailure as e:
+        return str(e)
+    return None
+
+
+@case
+def a_step_that_did_not_run_fails_by_name(ctx):
+    message = failure(ctx, ["NOSUCH.COM 1 2"])
+    expect(message is not None and "'NOSUCH.COM 1 2'" in message and ctx.emulator in message,
+           f"a missing program: {message!r}")
+    result = ctx.run([runner.Shell("ECHO x> X.TXT")])
+    message = None
+    try:
+        result.read("OUT.TXT")
+    except runner.RunFailure as e:
+        message = str(e)
+    expect(message is not None and "OUT.TXT" in message, f"a missing output file: {message!r}")
+    if result.console is not None:  # only an emulator that shows its screen can say
+        message = failure(ctx, [runner.Shell("ODAMI.FNT"), "SEAMPAR.COM SEAMCHLD.COM"], seam_files(ctx))
+        expect(message is not None and "refused" in message, f"a refused shell line: {message!r}")
