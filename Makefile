@@ -1,7 +1,7 @@
 # Entry points over the CMake presets: `make` builds both targets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps dos host dosbox-x test run run-dos demo fuzz clean
+.PHONY: all deps dos host dosbox-x test run run-dos demo goldens fuzz clean
 
 all: dos host
 
@@ -42,7 +42,12 @@ run-dos: dos
 	  dosbox -conf "$$conf"; rm -f "$$conf"
 
 demo: host
-	@tools/demo.sh
+	@python3 tools/demo/screens.py demo build/demo
+
+# The golden screens (tests/goldens/) made anew from the host build, with a difference
+# image of every picture that changed in build/goldens-diff/ to look at before committing.
+goldens: host
+	@python3 tools/demo/screens.py refresh
 
 clean:
 	rm -rf build

@@ -10,11 +10,15 @@ def _chunk(kind, data):
 
 def write_png_rgb(path, width, height, pixels):
     """pixels: a sequence of height rows, each a sequence of width (r, g, b) tuples."""
+    write_png_rgb_rows(path, width, height, (b"".join(bytes(p) for p in row) for row in pixels))
+
+
+def write_png_rgb_rows(path, width, height, rows):
+    """rows: height byte strings of width r, g, b triples."""
     raw = bytearray()
-    for row in pixels:
+    for row in rows:
         raw.append(0)
-        for r, g, b in row:
-            raw += bytes((r, g, b))
+        raw += row
     _write(path, width, height, 2, bytes(raw))
 
 
