@@ -43,9 +43,17 @@ def TourKeys(choose):
     return f"{choose} shot:adapter-menu.png Enter {tour}"
 
 
-def WithDumps(keys):
-    """Every shot:NAME.png followed by dump:NAME.bin, the same moment's video memory."""
-    return re.sub(r"shot:(\S+)\.png", r"shot:\1.png dump:\1.bin", keys)
+Shot = re.compile(r"shot:(\S+)\.png")
+
+
+def Screens(keys):
+    """The names of the screens a key script takes, in order."""
+    return Shot.findall(keys)
+
+
+def WithDumps(keys, dump_file=lambda screen: f"{screen}.bin"):
+    """Every shot:NAME.png followed by a dump: of the same moment's video memory."""
+    return Shot.sub(lambda m: f"{m.group(0)} dump:{dump_file(m.group(1))}", keys)
 
 
 class Run:
@@ -100,7 +108,7 @@ def _RunOne(run, mode, work, target, host_bin, dumps):
     if done.returncode != run.status:
         problems.append(f"{run.name}: setup ended with {done.returncode}, not {run.status}: "
                         f"{done.stderr.decode(errors='replace').strip()}")
-    expected = re.findall(r"shot:(\S+)\.png", run.keys) + ([run.end_screen] if run.end_screen else [])
+    expected = Screens(run.keys) + ([run.end_screen] if run.end_screen else [])
     for screen in expected:
         for ending in [".png"] + ([".bin"] if dumps else []):
             source = os.path.join(work, screen + ending)
@@ -223,6 +231,11 @@ def Refresh(rendered, differences, goldens=GOLDENS):
 def GoldenDump(adapter, screen):
     """The reference video memory of a screen: the 128 KB at A000:0000-BFFF:FFFF."""
     return _Read(os.path.join(GOLDENS, adapter, screen + ".bin.gz"))
+
+
+def GoldenSavedFile(adapter):
+    """The O.CNF that the tour saves on the adapter."""
+    return _Read(os.path.join(GOLDENS, adapter, "saved.cnf"))
 
 
 def main():
