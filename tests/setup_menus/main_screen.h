@@ -64,9 +64,15 @@ class MainScreenTest : public MachineTest {
 
   // Runs one menu item's handler on the main screen: 0, or the program's exit status.
   int RunItemWith(int16_t menu, int16_t item, const std::string& script) {
+    return RunWith(script, [&] { return RunMenuItem(menu, item); });
+  }
+
+  // Runs `dialog` with `script` queued: what it returns, or the program's exit status.
+  template <typename F>
+  int RunWith(const std::string& script, F dialog) {
     QueueScript(script);
     try {
-      return RunMenuItem(menu, item);
+      return dialog();
     } catch (const pc::ProgramExit& exit) {
       return exit.status;
     }
