@@ -1,7 +1,7 @@
 # Entry points over the CMake presets: `make` builds both targets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps dos host dosbox-x test run run-dos demo goldens fuzz clean
+.PHONY: all deps dos host dosbox-x test run run-dos demo goldens fuzz settings-doc clean
 
 all: dos host
 
@@ -48,6 +48,10 @@ demo: host
 # image of every picture that changed in build/goldens-diff/ to look at before committing.
 goldens: host
 	@python3 tools/demo/screens.py refresh
+
+# docs/settings.md anew from setup's tables (ocnf reference), after a change to them.
+settings-doc: host
+	@cp build/cmake-host/tools/ocnf/settings.md docs/settings.md
 
 clean:
 	rm -rf build

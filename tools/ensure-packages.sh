@@ -3,7 +3,7 @@
 # arguments (make fuzz adds clang's). As root it installs what is missing; otherwise it
 # prints the exact command and stops.
 set -e
-PACKAGES="g++ g++-multilib cmake make python3 libgtest-dev libsdl2-dev libpng-dev dosbox xvfb xauth $*"
+PACKAGES="g++ g++-multilib cmake make python3 libgtest-dev libsdl2-dev libpng-dev nlohmann-json3-dev dosbox xvfb xauth $*"
 # Node.js and npm run DOSBox-X for the DOS tests; a Node that came with its own npm
 # (not Debian's packages) serves as well.
 command -v node >/dev/null && command -v npm >/dev/null || PACKAGES="$PACKAGES nodejs npm"

@@ -19,8 +19,7 @@ void SetText(char (&field)[N], const char* text) {
 
 }  // namespace
 
-void LoadDefaults() {
-  // adapter and typematic keep the zero the record starts with.
+void AssignDefaults() {
   ConfigRecord& r = configRecord;
   r.port = 0;
   r.speed = 0;
@@ -58,12 +57,16 @@ void LoadDefaults() {
   static constexpr uint8_t DefaultColours[10] = {15, 1, 0, 7, 8, 7, 0, 3, 10, 9};
   for (int i = 0; i < 10; ++i) r.colours[i] = DefaultColours[i];
   r.sendDelay = 0;
+}
+
+void LoadDefaults() {
+  AssignDefaults();
   if (DosFileExists(ConfigFile)) ReadConfigFile();
 }
 
-void ReadConfigFile() {
-  int16_t file = DosOpenRead(ConfigFile);
-  if (file == NoFile) return;
+bool ReadConfigFile(const char* name) {
+  int16_t file = DosOpenRead(name);
+  if (file == NoFile) return false;
   // The byte after the header is read but not examined.
   char header[ConfigHeaderSize + 1];
   uint16_t got = 0;
@@ -72,4 +75,5 @@ void ReadConfigFile() {
   // A short file after a correct header replaces only the front of the record.
   if (match) DosRead(file, &configRecord, sizeof configRecord, &got);
   DosClose(file);
+  return match;
 }

@@ -75,8 +75,22 @@ constexpr uint16_t ConfigFileSize = ConfigHeaderSize + 1 + sizeof(ConfigRecord);
 extern const char ConfigHeader[ConfigHeaderSize + 1];
 constexpr char ConfigFile[] = "O.CNF";
 
+// Every default; adapter and typematic keep what the record holds (zero at start).
+void AssignDefaults();
+// The defaults, then O.CNF when it exists.
 void LoadDefaults();
-void ReadConfigFile();
+// Replaces the record with the named file's when its header matches: true then.
+bool ReadConfigFile(const char* name = ConfigFile);
+
+enum class SaveResult : uint8_t {
+  Saved,
+  NotSaved,        // the old file, if any, is as it was
+  KeptInSaveFile,  // the old file is gone and the new one could not take its name
+};
+// Writes the record to the named file in the current directory by way of O.$$$, so
+// that a failure never costs the file that was there.
+SaveResult SaveConfigFile(const char* name);
+// Saves to O.CNF and leaves setup: status 0, or 255 with a message when not saved.
 [[noreturn]] void SaveAndExit();
 
 // Fields as read from a file may be out of range or unterminated. These give the

@@ -26,17 +26,24 @@ bool WriteSaveFile() {
 
 }  // namespace
 
-void SaveAndExit() {
-  static constexpr char NotSaved[] =
-      "\a\n\tError H1735 : <O  DA  MI> Configuration not saved, O.CNF unchanged..!\n";
+SaveResult SaveConfigFile(const char* name) {
   bool complete = WriteSaveFile();
   // DOS renames never replace a file, so the old one goes first.
-  bool hadOld = DosFileExists(ConfigFile);
-  bool oldGone = complete && (!hadOld || DosDelete(ConfigFile));
-  if (oldGone && DosRename(SaveFile, ConfigFile)) LeaveSetup(nullptr, 0);
+  bool hadOld = DosFileExists(name);
+  bool oldGone = complete && (!hadOld || DosDelete(name));
+  if (oldGone && DosRename(SaveFile, name)) return SaveResult::Saved;
   // The old file is gone and the rename failed: the settings live only in O.$$$.
-  if (oldGone && hadOld)
-    LeaveSetup("\a\n\tError H1736 : <O  DA  MI> Configuration kept in O.$$$, not in O.CNF..!\n", 255);
+  if (oldGone && hadOld) return SaveResult::KeptInSaveFile;
   DosDelete(SaveFile);
-  LeaveSetup(NotSaved, 255);
+  return SaveResult::NotSaved;
+}
+
+void SaveAndExit() {
+  switch (SaveConfigFile(ConfigFile)) {
+    case SaveResult::Saved: LeaveSetup(nullptr, 0);
+    case SaveResult::KeptInSaveFile:
+      LeaveSetup("\a\n\tError H1736 : <O  DA  MI> Configuration kept in O.$$$, not in O.CNF..!\n", 255);
+    case SaveResult::NotSaved: break;
+  }
+  LeaveSetup("\a\n\tError H1735 : <O  DA  MI> Configuration not saved, O.CNF unchanged..!\n", 255);
 }

@@ -150,9 +150,16 @@ int16_t EditLine(int16_t x, int16_t y, int16_t capacity, int16_t cursor, int16_t
   }
 
   if (key == Key::Esc) return 0;
-  if (!TextEqual(line.text, text))
-    for (int16_t i = 0; i <= line.length; ++i) text[i] = line.text[i];
+  StoreEditedText(text, line.text);
   return 1;
+}
+
+void StoreEditedText(char* text, const char* edited) {
+  // edited is terminated first, so the comparison never reads past it.
+  if (TextEqual(edited, text)) return;
+  uint16_t i = 0;
+  do text[i] = edited[i];
+  while (edited[i++] != 0);
 }
 
 int16_t SpinNumber(int16_t value, int16_t kind) {

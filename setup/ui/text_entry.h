@@ -10,6 +10,9 @@ int16_t WaitKeyBlinking(int16_t x, int16_t y);
 // Edits text (a buffer of `capacity` bytes, terminator included) in a dialog; Esc
 // leaves it unchanged.
 void AskText(const char* prompt, char* text, int16_t capacity);
+// Stores an edited line over text when it differs: its bytes and terminator, so the
+// bytes behind the old terminator stay as they were.
+void StoreEditedText(char* text, const char* edited);
 int16_t EditLine(int16_t x, int16_t y, int16_t capacity, int16_t cursor, int16_t selected, char* text);
 // kind 1: keyboard repeat delay 0..3; any other: repeat rate 0..31.
 int16_t SpinNumber(int16_t value, int16_t kind);

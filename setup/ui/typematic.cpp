@@ -1,6 +1,5 @@
-// Keyboard auto-repeat. The typematic byte is the value of the AT keyboard's Set
-// Typematic Rate/Delay command: bits 0-4 the rate code (0 fastest, 30 a second; 31
-// slowest, 2 a second), bits 5-6 the delay in quarter seconds less one, bit 7 zero.
+// Keyboard auto-repeat. The rate code runs from 0, 30 characters a second, to 31,
+// 2 a second: the AT keyboard's steps.
 #include "setup/ui/typematic.h"
 
 #include "platform/pc.h"
@@ -9,8 +8,6 @@
 
 namespace {
 
-constexpr uint8_t RateMask = 0x1F, DelayShift = 5, DelayMask = 3;
-constexpr int16_t SlowestRate = 31;
 constexpr int16_t DelaySpinner = 1, RateSpinner = 0;
 
 // The keyboard controller (8042): status at 0x64, data to and from the keyboard at 0x60.
@@ -29,25 +26,22 @@ void WaitStatus(uint8_t bit, bool set) {
     if (((InB(ControllerStatusPort) & bit) != 0) == set) return;
 }
 
-void StoreAndSend(int16_t delay, int16_t rate) {
-  configRecord.typematic = static_cast<uint8_t>(delay << DelayShift | rate);
-  SetTypematic(configRecord.typematic);  // a keyboard that does not answer keeps its rate
+void StoreAndSend(uint8_t typematic) {
+  configRecord.typematic = typematic;
+  SetTypematic(typematic);  // a keyboard that does not answer keeps its rate
 }
 
 }  // namespace
 
 int16_t EditKeyDelay() {
-  int16_t rate = configRecord.typematic & RateMask;
-  int16_t delay = configRecord.typematic >> DelayShift & DelayMask;
-  StoreAndSend(SpinNumber(delay, DelaySpinner), rate);
+  uint8_t t = configRecord.typematic;
+  StoreAndSend(WithKeyDelay(t, SpinNumber(KeyDelaySpin(t), DelaySpinner)));
   return 0;
 }
 
 int16_t EditKeyRate() {
-  int16_t rate = configRecord.typematic & RateMask;
-  int16_t delay = configRecord.typematic >> DelayShift & DelayMask;
-  // The spinner counts up to faster repeating, the rate code down.
-  StoreAndSend(delay, SlowestRate - SpinNumber(SlowestRate - rate, RateSpinner));
+  uint8_t t = configRecord.typematic;
+  StoreAndSend(WithKeyRate(t, SpinNumber(KeyRateSpin(t), RateSpinner)));
   return 0;
 }
 

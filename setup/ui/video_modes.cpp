@@ -164,6 +164,8 @@ void SelectAdapter(AdapterId* adapterId) {
   BiosSetCursorPosition(0, 21, 0);  // column 1, row 22
 }
 
+const char* AdapterLabel(AdapterId id) { return Adapters[id - 1].label; }
+
 void InitGraphics() {
   AdapterId id;
   SelectAdapter(&id);

@@ -15,6 +15,8 @@ extern uint8_t SavedVideoMode;
 extern FarPtr TextScreen;
 
 void SelectAdapter(AdapterId* adapterId);
+// The adapter menu's line for an id of 1..12, exactly as shown.
+const char* AdapterLabel(AdapterId adapterId);
 // The adapter menu, then EnterGraphicsMode with the choice.
 void InitGraphics();
 // Records the adapter in configRecord, sets layout, bank order and polarity, enters its

@@ -57,12 +57,36 @@ std::string ReadFile(const std::filesystem::path& p) {
 
 std::string Bin(const std::string& name) { return test::HostProgram(name).string(); }
 
+namespace {
+
+// Starts argv[0] with its standard streams on files of the current directory: `in`
+// (none: inherited), `out` and `err`.
+pid_t Spawn(std::vector<std::string> args, char* const* envp, const char* in, const char* out, const char* err) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  if (in != nullptr) posix_spawn_file_actions_addopen(&files, 0, in, O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp), 0);
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
 pid_t StartPcrun(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
   std::vector<std::string> all = {Bin("pcrun")};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
   std::vector<std::string> env;
   for (const std::string& e : environment)
     if (e.find('=') != std::string::npos) env.push_back(e);
@@ -76,23 +100,25 @@ pid_t StartPcrun(const std::vector<std::string>& args, const std::vector<std::st
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "pcrun.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, "pcrun.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  EXPECT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&files);
-  return pid;
+  return Spawn(all, envp.data(), nullptr, "pcrun.out", "pcrun.err");
 }
 
 PcrunResult FinishPcrun(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return PcrunResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile("pcrun.out"), ReadFile("pcrun.err")};
+  int status = WaitFor(pid);
+  return PcrunResult{status, ReadFile("pcrun.out"), ReadFile("pcrun.err")};
 }
 
 PcrunResult Pcrun(const std::vector<std::string>& args) { return FinishPcrun(StartPcrun(args)); }
+
+PcrunResult RunTool(const std::string& tool, const std::vector<std::string>& args, const std::string& input) {
+  std::vector<std::string> all = {Bin(tool)};
+  all.insert(all.end(), args.begin(), args.end());
+  std::ofstream("tool.in", std::ios::binary) << input;
+  int status = WaitFor(Spawn(all, environ, "tool.in", "tool.out", "tool.err"));
+  PcrunResult r{status, ReadFile("tool.out"), ReadFile("tool.err")};
+  for (const char* file : {"tool.in", "tool.out", "tool.err"}) std::filesystem::remove(file);
+  return r;
+}
 
 std::vector<int16_t> ReadWav(const std::filesystem::path& file, uint32_t* rateHz) {
   std::string w = ReadFile(file);

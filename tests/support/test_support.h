@@ -61,5 +61,8 @@ struct PcrunResult {
 pid_t StartPcrun(const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
 PcrunResult FinishPcrun(pid_t pid);
 PcrunResult Pcrun(const std::vector<std::string>& args);
+// A host tool of the build run as a process in the current directory, `input` on its
+// standard input; its status and what it wrote (the files it used are removed).
+PcrunResult RunTool(const std::string& tool, const std::vector<std::string>& args, const std::string& input = "");
 
 }  // namespace test

@@ -1,0 +1,472 @@
+// ocnf as a user runs it: what set stores and get prints for every kind of setting,
+// what it refuses (changing nothing), the agreement with setup's own editors byte for
+// byte, the JSON round trip, diff, and the English words joined to setup's tables.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "johab_utf8.h"
+#include "setting_words.h"
+#include "settings.h"
+#include "setup/core/config_record.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+std::string FileWith(const ConfigRecord& r) {
+  return std::string(ConfigHeader, ConfigHeaderSize) + '\x1A' +
+         std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
+ConfigRecord RecordOf(const std::string& file) {
+  ConfigRecord r{};
+  EXPECT_EQ(file.size(), ConfigFileSize);
+  if (file.size() == ConfigFileSize) std::memcpy(&r, file.data() + ConfigHeaderSize + 1, sizeof r);
+  return r;
+}
+
+// A record setup could have saved: every list in range, every text terminated with
+// other bytes behind its terminator, reserved and the repeat byte's top bit set, and
+// values setup's editors would not have stored (kept because their items were never
+// opened).
+ConfigRecord Lived() {
+  ConfigRecord r;
+  auto* bytes = reinterpret_cast<uint8_t*>(&r);
+  for (size_t i = 0; i < sizeof r; ++i) bytes[i] = static_cast<uint8_t>(i * 29 + 3);
+  int16_t one = 1;
+  for (int16_t* list : {&r.port, &r.speed, &r.parity, &r.dialType, &r.dataBits, &r.stopBits, &r.remoteCode,
+                        &r.keyboardLayout, &r.hangulFont, &r.latinFont, &r.terminal, &r.cursorShape, &r.mouse,
+                        &r.mouseCr, &r.startMode, &r.windowCursorShape, &r.hanjaConvert, &r.backup})
+    *list = one;
+  r.crMode = 9;  // outside its list
+  r.adapter = 5;
+  r.reserved = -4321;
+  for (char* text : {r.modemInit, r.hanjaFontName, r.printerInit, r.downloadDir, r.userProtocol, r.sendCommand})
+    std::memcpy(text, "AT&F\0", 5);
+  std::memset(r.receiveCommand, 'L', 77);  // longer than the editor's 67
+  r.receiveCommand[77] = 0;
+  std::memcpy(r.fileExtension, "\xC4\xA1\0", 3);  // bytes no editor types
+  for (uint8_t& colour : r.colours) colour = 3;
+  r.hangupWait = -7;  // opening its entry would store 1000
+  r.sendDelay = 200;
+  r.typematic = 0xA5;  // bit 7, delay 1, rate code 5
+  return r;
+}
+
+class OcnfTest : public ::testing::Test {
+ protected:
+  test::PcrunResult Ocnf(const std::vector<std::string>& args, const std::string& input = "") {
+    return test::RunTool("ocnf", args, input);
+  }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(dir.path() / name); }
+  test::ScratchDir dir;
+};
+
+// ---- set and get ------------------------------------------------------------------
+
+struct SetCase {
+  const char* assignment;
+  const char* got;   // what get prints afterwards
+  const char* note;  // the line set writes on stderr, "" for none
+};
+void PrintTo(const SetCase& c, std::ostream* out) { *out << c.assignment; }
+
+const std::string Text67(67, 'x'), Text19(19, 'y');
+const std::string ModemInit67 = "modemInit=" + Text67, PrinterInit19 = "printerInit=" + Text19;
+
+const SetCase SetCases[] = {
+    // Lists: the key in any case, the index, or the label without its padding.
+    {"speed=9600", "9600", ""},
+    {"speed=3", "9600", ""},
+    {"speed=      9600", "9600", ""},
+    {"parity=EVEN", "even", ""},
+    {"parity=짝수 (Even)", "even", ""},
+    {"parity= 없음  (None) ", "none", ""},
+    {"stopBits=1", "1", ""},  // the key, not index 1
+    {"stopBits=2", "2", ""},
+    {"remoteCode=KS5601 완성형", "ks5601", ""},
+    {"cursorShape=4", "steady-underline", ""},
+    {"port=com2", "com2", ""},
+    // Colours.
+    {"bugaText=light-orange", "light-orange", ""},
+    {"chatBackground=15", "white", ""},
+    {"windowText=  밝은하늘", "light-cyan", ""},
+    // Texts, up to their editor's capacity less one, and empty.
+    {ModemInit67.c_str(), Text67.c_str(), ""},
+    {PrinterInit19.c_str(), Text19.c_str(), ""},
+    {"fileExtension=TXT", "TXT", ""},
+    {"downloadDir=", "", ""},
+    {"sendCommand=%P d sz %F", "%P d sz %F", ""},
+    // Numbers, by each item's rule.
+    {"sendDelay=101", "4", "ocnf: sendDelay: 101 is stored as 4\n"},
+    {"sendDelay=-50", "50", "ocnf: sendDelay: -50 is stored as 50\n"},
+    {"sendDelay=100", "100", ""},
+    {"keyDelay=-150", "150", "ocnf: keyDelay: -150 is stored as 150\n"},
+    {"keyDelay=0", "0", ""},
+    {"hangupWait=-5", "1000", "ocnf: hangupWait: -5 is stored as 1000\n"},
+    {"hangupWait=40000", "1000", "ocnf: hangupWait: 40000 is stored as 1000\n"},
+    {"hangupWait=70000", "4464", "ocnf: hangupWait: 70000 is stored as 4464\n"},
+    {"breakHold=+12", "12", ""},
+    {"redialInterval=-5", "2000", "ocnf: redialInterval: -5 is stored as 2000\n"},
+    {"dialWait=-5", "-5", ""},
+    {"dialWait=40000", "-25536", "ocnf: dialWait: 40000 is stored as -25536\n"},
+    // The spinners' values, and the adapter.
+    {"repeatDelay=3", "3", ""},
+    {"repeatRate=0", "0", ""},
+    {"adapter=12", "12", ""},
+};
+
+class SetTest : public OcnfTest, public ::testing::WithParamInterface<SetCase> {};
+
+TEST_P(SetTest, StoresAsSetupsEditorAndGetPrintsIt) {
+  const SetCase& c = GetParam();
+  std::string assignment = c.assignment;
+  std::string key = assignment.substr(0, assignment.find('='));
+  test::PcrunResult set = Ocnf({"set", "O.CNF", assignment});
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(set.err, c.note);
+  test::PcrunResult get = Ocnf({"get", "O.CNF", key});
+  EXPECT_EQ(get.status, 0) << get.err;
+  EXPECT_EQ(get.out, std::string(c.got) + "\n");
+  EXPECT_FALSE(Exists("O.$$$"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, SetTest, ::testing::ValuesIn(SetCases));
+
+TEST_F(OcnfTest, ANewFileHoldsTheDefaultsWithAdapterAndRepeatByteZero) {
+  ASSERT_EQ(Ocnf({"set", "O.CNF", "port=com2"}).status, 0);
+  configRecord = ConfigRecord{};
+  AssignDefaults();
+  configRecord.port = 1;
+  EXPECT_EQ(dir.Read("O.CNF"), FileWith(configRecord));
+  EXPECT_EQ(configRecord.adapter, 0);
+  EXPECT_EQ(configRecord.typematic, 0);
+}
+
+TEST_F(OcnfTest, TheRepeatSettingsShareTheirByteAsTheSpinnersDo) {
+  ConfigRecord r = Lived();  // 0xA5: bit 7, delay 1, rate code 5
+  dir.Write("O.CNF", FileWith(r));
+  ASSERT_EQ(Ocnf({"get", "O.CNF", "repeatDelay", "repeatRate"}).out, "1\n26\n");
+  ASSERT_EQ(Ocnf({"set", "O.CNF", "repeatDelay=3"}).status, 0);
+  EXPECT_EQ(RecordOf(dir.Read("O.CNF")).typematic, 0x65) << "the rate is kept, bit 7 cleared";
+  ASSERT_EQ(Ocnf({"set", "O.CNF", "repeatRate=31", "repeatDelay=3"}).status, 0);
+  EXPECT_EQ(RecordOf(dir.Read("O.CNF")).typematic, 0x60);
+  ASSERT_EQ(Ocnf({"set", "O.CNF", "repeatRate=0"}).status, 0);
+  EXPECT_EQ(RecordOf(dir.Read("O.CNF")).typematic, 0x7F);
+}
+
+TEST_F(OcnfTest, SetKeepsEveryByteItDoesNotEdit) {
+  ConfigRecord r = Lived();
+  dir.Write("O.CNF", FileWith(r));
+  ASSERT_EQ(Ocnf({"set", "O.CNF", "modemInit=ATZ", "receiveCommand=rz"}).status, 0);
+  std::memcpy(r.modemInit, "ATZ", 4);  // "AT&F" becomes "ATZ", the byte behind it stays
+  std::memcpy(r.receiveCommand, "rz", 3);
+  EXPECT_EQ(dir.Read("O.CNF"), FileWith(r));
+}
+
+// ---- refusals -------------------------------------------------------------------
+
+struct RefusedCase {
+  std::vector<std::string> args;  // after "set O.CNF"
+  const char* says;
+};
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.args.back(); }
+
+const RefusedCase RefusedCases[] = {
+    {{"speed=9601"}, "speed: '9601' is not in the list"},
+    {{"parity=3"}, "parity: '3' is not in the list"},
+    {{"parity=-1"}, "is not in the list"},
+    {{"bugaText=magenta"}, "is not in the list"},
+    {{"modemInit=" + std::string(68, 'x')}, "modemInit: 68 characters; the editor takes at most 67"},
+    {{"fileExtension=ABCD"}, "at most 3"},
+    {{"modemInit=ATZ\t"}, "printable ASCII"},
+    {{"downloadDir=C:\\다운"}, "printable ASCII"},
+    {{"keyDelay=abc"}, "keyDelay: 'abc' is not a number"},
+    {{"keyDelay="}, "is not a number"},
+    {{"keyDelay=1.5"}, "is not a number"},
+    {{"keyDelay= 15"}, "is not a number"},
+    {{"keyDelay=12345"}, "longer than the 4 characters"},
+    {{"sendDelay=1000"}, "longer than the 3 characters"},
+    {{"repeatDelay=4"}, "repeatDelay: '4' is not a whole number 0 to 3"},
+    {{"repeatRate=32"}, "0 to 31"},
+    {{"repeatRate=-1"}, "0 to 31"},
+    {{"adapter=0"}, "adapter: '0' is not a whole number 1 to 12"},
+    {{"adapter=13"}, "1 to 12"},
+    {{"colour=red"}, "unknown setting 'colour'"},
+    {{"speed"}, "'speed' is not NAME=VALUE"},
+    {{"speed=9600", "parity=bogus"}, "parity:"},  // the first, good, is not stored either
+};
+
+class RefusedTest : public OcnfTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedTest, OneLineAndNothingChanged) {
+  const RefusedCase& c = GetParam();
+  std::string original = FileWith(Lived());
+  dir.Write("O.CNF", original);
+  std::vector<std::string> args = {"set", "O.CNF"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  test::PcrunResult r = Ocnf(args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+  EXPECT_EQ(dir.Read("O.CNF"), original);
+  EXPECT_FALSE(Exists("O.$$$"));
+  // Refused before the file is made, too.
+  std::filesystem::remove(dir.path() / "O.CNF");
+  EXPECT_EQ(Ocnf(args).status, 2);
+  EXPECT_FALSE(Exists("O.CNF"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WhatTheEditorsCouldNotTake, RefusedTest, ::testing::ValuesIn(RefusedCases));
+
+TEST_F(OcnfTest, EveryCommandRefusesAFileThatIsNotASettingsFileAndNeverWritesIt) {
+  std::string notOurs = FileWith(Lived());
+  notOurs[40] = '4';  // "Ver 4,4"
+  dir.Write("O.CNF", notOurs);
+  dir.Write("good.cnf", FileWith(Lived()));
+  dir.Write("in.json", R"({"speed": "9600"})");
+  std::filesystem::create_directory(dir.path() / "dir.cnf");
+  for (const std::string file : {"O.CNF", "dir.cnf"})
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"show", file},
+             {"get", file, "speed"},
+             {"set", file, "speed=9600"},
+             {"export", file},
+             {"import", file, "in.json"},
+             {"diff", file, "good.cnf"},
+             {"diff", "good.cnf", file}}) {
+      test::PcrunResult r = Ocnf(args);
+      EXPECT_EQ(r.status, 2) << args[0] << " " << file;
+      EXPECT_EQ(r.out, "") << args[0] << " " << file;
+      EXPECT_NE(r.err.find(file + ": not a"), std::string::npos) << r.err;
+    }
+  EXPECT_EQ(dir.Read("O.CNF"), notOurs);
+  EXPECT_FALSE(Exists("O.$$$"));
+}
+
+TEST_F(OcnfTest, AMissingFileIsTheDefaultsForShowAndSetAndAnErrorForTheOthers) {
+  test::PcrunResult show = Ocnf({"show"});
+  EXPECT_EQ(show.status, 0);
+  EXPECT_EQ(show.out.rfind("O.CNF does not exist: these are the defaults.\n", 0), 0u) << show.out;
+  EXPECT_NE(show.out.find("modem    parity              Parity                 none  (없음 (None) - none)\n"),
+            std::string::npos)
+      << show.out;
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"get", "O.CNF", "speed"}, {"export", "O.CNF"}, {"diff", "O.CNF", "O.CNF"}}) {
+    test::PcrunResult r = Ocnf(args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(r.err, "ocnf: O.CNF: No such file or directory\n") << args[0];
+  }
+  EXPECT_FALSE(Exists("O.CNF"));
+  // A header and nothing else is read as setup reads it: all defaults.
+  dir.Write("O.CNF", std::string(ConfigHeader, ConfigHeaderSize));
+  EXPECT_EQ(Ocnf({"get", "O.CNF", "speed", "hangupWait"}).out, "1200\n1000\n");
+}
+
+TEST_F(OcnfTest, AFailedSaveKeepsTheFileAndSaysSo) {
+  std::string original = FileWith(Lived());
+  std::filesystem::create_directory(dir.path() / "sub");
+  dir.Write("sub/O.CNF", original);
+  std::filesystem::create_directory(dir.path() / "O.$$$");  // where the new file would be written
+  test::PcrunResult r = Ocnf({"set", "O.CNF", "speed=9600"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "ocnf: O.CNF: not saved; the file is as it was\n");
+  EXPECT_FALSE(Exists("O.CNF"));
+
+  // The save is made beside the file, in its own directory.
+  r = Ocnf({"set", "sub/O.CNF", "speed=9600"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Ocnf({"get", "sub/O.CNF", "speed"}).out, "9600\n");
+  EXPECT_FALSE(Exists("sub/O.$$$"));
+}
+
+// ---- agreement with setup -----------------------------------------------------------
+
+TEST_F(OcnfTest, TheSameEditsByKeysInSetupAndBySetGiveTheSameFile) {
+  dir.InstallProgram("ODAMI.FNT", "ODAMI.FNT");
+  std::string start = FileWith(Lived());
+  dir.Write("O.CNF", start);
+  // VGA from the adapter menu; modem: speed 9600, the initialisation, a send delay of
+  // 101, the hang-up wait -7 typed again; file: the extension; misc: delay and rate
+  // spinners; colours: the second item red; then save from the file menu.
+  const char* keys =
+      R"(Down Enter )"
+      R"(Down Enter Home Down Down Down Enter Down Down Down Down Down Enter "ATZ" Enter )"
+      R"(Down Down Enter "101" Enter End Enter "-7" Enter )"
+      R"(Right Down Down Down Down Enter "TXT" Enter )"
+      R"(Right End Up Enter "+++" Enter Down Enter "-" Enter )"
+      R"(Right Down Enter Home Down Down Down Down Enter )"
+      R"(Right Right End Up Enter)";
+  test::PcrunResult setup = test::Pcrun({"--keys", keys, "--", test::Bin("setup")});
+  ASSERT_EQ(setup.status, 0) << setup.err;
+  std::string bySetup = dir.Read("O.CNF");
+
+  dir.Write("O.CNF", start);
+  test::PcrunResult set = Ocnf({"set", "O.CNF", "adapter=2", "speed=9600", "modemInit=ATZ", "sendDelay=101",
+                                "hangupWait=-7", "fileExtension=TXT", "repeatDelay=3", "repeatRate=25",
+                                "bugaBackground=red"});
+  ASSERT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(set.err, "ocnf: sendDelay: 101 is stored as 4\nocnf: hangupWait: -7 is stored as 1000\n");
+  EXPECT_EQ(dir.Read("O.CNF"), bySetup);
+  EXPECT_NE(bySetup, start);
+}
+
+// ---- JSON -------------------------------------------------------------------------
+
+TEST_F(OcnfTest, ExportThenImportGivesTheFileBackByteForByte) {
+  std::string original = FileWith(Lived());
+  dir.Write("O.CNF", original);
+  test::PcrunResult exported = Ocnf({"export", "O.CNF"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  // Values no editor would store come out as they are.
+  for (const char* line : {R"("crMode": 9,)", R"("hangupWait": -7,)", R"("sendDelay": 200,)",
+                           R"("fileExtension": "\u00C4\u00A1",)", R"("repeatDelay": 1,)", R"("adapter": 5,)"})
+    EXPECT_NE(exported.out.find(line), std::string::npos) << line << " in " << exported.out;
+  EXPECT_EQ(exported.out.find("reserved"), std::string::npos);
+
+  // Into a copy of the file and into a file of defaults with the same bytes elsewhere.
+  dir.Write("copy.cnf", original);
+  dir.Write("in.json", exported.out);
+  EXPECT_EQ(Ocnf({"import", "copy.cnf", "in.json"}).status, 0);
+  EXPECT_EQ(dir.Read("copy.cnf"), original);
+  test::PcrunResult fromStdin = Ocnf({"import", "copy.cnf"}, exported.out);
+  EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
+  EXPECT_EQ(fromStdin.err, "");
+  EXPECT_EQ(dir.Read("copy.cnf"), original);
+}
+
+TEST_F(OcnfTest, ImportMergesAsSetWouldStore) {
+  ConfigRecord r = Lived();
+  dir.Write("a.cnf", FileWith(r));
+  dir.Write("b.cnf", FileWith(r));
+  const char* json = R"json({"speed": 9600, "parity": "짝수 (Even)", "stopBits": 2, "modemInit": "ATZ",
+                             "sendDelay": 101, "repeatRate": 31, "bugaText": "white", "adapter": 2})json";
+  test::PcrunResult imported = Ocnf({"import", "a.cnf"}, json);
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.err, "ocnf: sendDelay: 101 is stored as 4\n");
+  ASSERT_EQ(Ocnf({"set", "b.cnf", "speed=9600", "parity=even", "stopBits=2", "modemInit=ATZ", "sendDelay=101",
+                  "repeatRate=31", "bugaText=white", "adapter=2"})
+                .status,
+            0);
+  EXPECT_EQ(dir.Read("a.cnf"), dir.Read("b.cnf"));
+  // A missing file is made from the defaults, as set makes it.
+  EXPECT_EQ(Ocnf({"import", "new.cnf"}, R"({"port": "com3"})").status, 0);
+  EXPECT_EQ(Ocnf({"set", "new2.cnf", "port=com3"}).status, 0);
+  EXPECT_EQ(dir.Read("new.cnf"), dir.Read("new2.cnf"));
+}
+
+struct ImportRefusal {
+  const char* json;
+  const char* says;
+};
+void PrintTo(const ImportRefusal& c, std::ostream* out) { *out << c.json; }
+
+const ImportRefusal ImportRefusals[] = {
+    {R"({"speed": "9600", "colour": "red"})", "standard input: unknown setting 'colour'"},
+    {R"({"reserved": 0})", "unknown setting 'reserved'"},
+    {R"({"speed": "9601"})", "speed: '9601' is not in the list"},
+    {R"({"speed": 3, "speed": 4})", "'speed' is there twice"},
+    {R"({"keyDelay": "150"})", "keyDelay: takes a number, not a string"},
+    {R"({"keyDelay": 1.5})", "keyDelay: takes a whole number"},
+    {R"({"keyDelay": 12345})", "longer than the 4 characters"},
+    {R"({"modemInit": 7})", "modemInit: takes a string"},
+    {R"({"modemInit": "\u0100"})", "modemInit: a text holds bytes"},
+    {R"({"modemInit": "\u00C4"})", "modemInit: the editor takes only printable ASCII"},
+    {R"({"port": ["com1"]})", "port: takes a key, a label or an index"},
+    {R"({"adapter": 0})", "adapter: '0' is not a whole number 1 to 12"},
+    {R"(["speed"])", "standard input: not a JSON object"},
+    {R"({"speed": )", "standard input: not JSON: parse error at line 1, column 11"},
+};
+
+class ImportRefusedTest : public OcnfTest, public ::testing::WithParamInterface<ImportRefusal> {};
+
+TEST_P(ImportRefusedTest, NamesTheKeyAndChangesNothing) {
+  const ImportRefusal& c = GetParam();
+  std::string original = FileWith(Lived());
+  dir.Write("O.CNF", original);
+  test::PcrunResult r = Ocnf({"import", "O.CNF"}, c.json);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+  EXPECT_EQ(dir.Read("O.CNF"), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadJson, ImportRefusedTest, ::testing::ValuesIn(ImportRefusals));
+
+// ---- diff ---------------------------------------------------------------------------
+
+TEST_F(OcnfTest, DiffListsTheSettingsThatDifferAndCountsTheOtherBytes) {
+  ConfigRecord a = Lived(), b = Lived();
+  dir.Write("a.cnf", FileWith(a));
+  dir.Write("b.cnf", FileWith(b));
+  test::PcrunResult same = Ocnf({"diff", "a.cnf", "b.cnf"});
+  EXPECT_EQ(same.status, 0);
+  EXPECT_EQ(same.out, "");
+
+  b.speed = 3;
+  std::memcpy(b.modemInit, "ATZ", 4);
+  b.typematic = 0x25;  // only bit 7 differs
+  b.reserved = 0;
+  b.printerInit[10] = '!';  // behind the terminator
+  dir.Write("b.cnf", FileWith(b));
+  test::PcrunResult differ = Ocnf({"diff", "a.cnf", "b.cnf"});
+  EXPECT_EQ(differ.status, 1);
+  EXPECT_EQ(differ.out,
+            "speed: 2400 -> 9600\n"
+            "modemInit: \"AT&F\" -> \"ATZ\"\n"
+            "(4 other bytes differ: reserved, bytes behind text terminators or the repeat byte's top bit)\n");
+}
+
+// ---- the rest of the command line -------------------------------------------------------
+
+TEST_F(OcnfTest, HelpVersionAndUsageErrors) {
+  test::PcrunResult help = Ocnf({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: ocnf COMMAND", 0), 0u);
+  std::string version = test::ReadFile(std::filesystem::path(PC_SOURCE_DIR) / "VERSION");
+  EXPECT_EQ(Ocnf({"--version"}).out, "ocnf " + version);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"frobnicate"}, {"get", "O.CNF"}, {"set", "O.CNF"}, {"diff", "O.CNF"}, {"show", "a", "b"},
+           {"reference", "x"}}) {
+    test::PcrunResult r = Ocnf(args);
+    EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
+    EXPECT_NE(r.err.find("(ocnf --help)\n"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Ocnf({"get", "O.CNF", "speed", "sped"}).err, "ocnf: unknown setting 'sped' (ocnf show lists them)\n");
+}
+
+// ---- the English words --------------------------------------------------------------
+
+TEST(SettingWordsTest, EveryListItemHasWordsAndEveryTypedFormNamesOneEntry) {
+  std::set<std::string> keys;
+  for (const ocnf::Setting& s : ocnf::AllSettings()) {
+    EXPECT_TRUE(keys.insert(s.words->key).second) << s.words->key;
+    if (s.kind != ocnf::Kind::List) continue;
+    ASSERT_NE(s.list, nullptr) << s.words->key;
+    EXPECT_EQ(s.list->count, s.item->size) << s.words->key;
+    // Each entry's key and label, typed, store that entry and no other.
+    for (int16_t i = 0; i < s.list->count; ++i) {
+      std::string label = ocnf::JohabToUtf8(s.list->labels + LabelSlotSize * i);
+      for (const std::string& typed : {std::string(s.list->choices[i].key), label}) {
+        std::string note, error;
+        StoreFieldValue(*s.item, -1);
+        ASSERT_TRUE(ocnf::StoreTyped(s, typed, &note, &error)) << s.words->key << " " << typed << ": " << error;
+        EXPECT_EQ(FieldValue(*s.item), i) << s.words->key << " '" << typed << "'";
+      }
+    }
+  }
+}
+
+TEST(JohabTextTest, GivesBackEverySyllableAndTheMarkGlyph) {
+  EXPECT_EQ(ocnf::JohabToUtf8("\x88\x61\x88\x62 A"), "가각 A");
+  EXPECT_EQ(ocnf::JohabToUtf8("\xD4\xA8"), "㎳");
+  EXPECT_EQ(ocnf::JohabToUtf8("\xD4\xA9\x88"), "\uFFFD\uFFFD") << "an unknown pair, a lone byte";
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "config_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "setup/core/config_record.h"
+
+namespace ocnf {
+
+bool LoadSettings(const std::string& path, bool missingIsDefaults, bool* missing, std::string* error) {
+  configRecord = ConfigRecord{};
+  AssignDefaults();
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT && missingIsDefaults) {
+      *missing = true;
+      return true;
+    }
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *error = path + ": not a file";
+    return false;
+  }
+  if (access(path.c_str(), R_OK) != 0) {
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!ReadConfigFile(path.c_str())) {
+    *error = path + ": not a settings file (its first 42 bytes are not O.CNF's header)";
+    return false;
+  }
+  *missing = false;
+  return true;
+}
+
+bool SaveSettings(const std::string& path, std::string* error) {
+  // setup saves by way of O.$$$ beside the file, so the save runs in the file's
+  // directory under the file's own name.
+  std::filesystem::path file(path);
+  std::string name = file.filename().string();
+  std::filesystem::path dir = file.parent_path();
+  if (name.empty() || name == "." || name == "..") {
+    *error = path + ": not a file name";
+    return false;
+  }
+  int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (here < 0 || (!dir.empty() && chdir(dir.c_str()) != 0)) {
+    *error = path + ": " + std::strerror(errno);
+    if (here >= 0) close(here);
+    return false;
+  }
+  SaveResult result = SaveConfigFile(name.c_str());
+  int back = fchdir(here);
+  close(here);
+  switch (result) {
+    case SaveResult::Saved: break;
+    case SaveResult::NotSaved: *error = path + ": not saved; the file is as it was"; return false;
+    case SaveResult::KeptInSaveFile:
+      *error = path + ": not saved under its name; the old file is gone and the settings are in O.$$$ beside it";
+      return false;
+  }
+  if (back != 0) {
+    *error = std::string("saved, but cannot return to the working directory: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ocnf
