@@ -1,32 +1,41 @@
 # Entry points over the CMake presets: `make` builds both targets.
 JOBS ?= $(shell nproc)
+# A board the user reads: no directory changes, no line for a target that had nothing to do.
+MAKEFLAGS += --no-print-directory
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
+build = cmake --build --preset $(1) -j $(JOBS) | { grep --line-buffered -v -e '\] Built target ' -e '^Consolidate compiler generated dependencies' || true; }
 
-.PHONY: all deps dos host dosbox-x test run run-dos demo goldens fuzz settings-doc clean
+.PHONY: all dos host dosbox-x test run run-dos demo goldens dist fuzz settings-doc clean
 
 all: dos host
 
-deps:
-	@tools/ensure-packages.sh
-
-dos: deps
+dos:
+	@tools/ensure-packages.sh dos $(EXTRA_PACKAGES)
 	@cmake --preset dos >/dev/null
-	@cmake --build --preset dos -j $(JOBS)
+	@$(call build,dos)
 
-host: deps
-	@cmake --preset host >/dev/null
-	@cmake --build --preset host -j $(JOBS)
+host:
+	@tools/ensure-packages.sh host $(EXTRA_PACKAGES)
+	@cmake --preset host $(HOST_OPTIONS) >/dev/null
+	@$(call build,host)
 
 # DOSBox-X for the DOS tests: npm's `emulators`, as tests/dos/package-lock.json pins it.
-dosbox-x: deps
+dosbox-x:
+	@tools/ensure-packages.sh test
 	@tools/ensure-node.sh
 
+# The tests need packages of their own (installed before the builds start), and the
+# host build makes the test programs as well.
+test: EXTRA_PACKAGES = test
+test: HOST_OPTIONS = -DPC_TESTS=ON
 test: dos host dosbox-x
 	@tools/run-tests.sh
 
 # Every fuzz target and the long key storm, FUZZ_SECONDS each (clang and libFuzzer).
 FUZZ_SECONDS ?= 60
 fuzz:
-	@tools/ensure-packages.sh clang-14 libclang-rt-14-dev
+	@tools/ensure-packages.sh host test clang-14 libclang-rt-14-dev
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz --target fuzzers -j $(JOBS)
 	@tools/run-fuzzers.sh build/cmake-fuzz $(FUZZ_SECONDS)
@@ -34,12 +43,11 @@ fuzz:
 run: host
 	@tools/run-setup.sh
 
-# setup in a DOSBox window, from build/dos (for users who have DOSBox).
+# setup in a DOSBox window on the machine that ADAPTER names (vga, ega or hercules).
+ADAPTER ?= vga
 run-dos: dos
-	@command -v dosbox >/dev/null || { echo "make run-dos needs DOSBox (Debian: apt-get install dosbox)"; exit 1; }
-	@conf=$$(mktemp --suffix=.conf) && \
-	  printf '[cpu]\ncycles=fixed 20000\n[autoexec]\nmount c "%s"\nc:\nSETUP.COM\n' "$(CURDIR)/build/dos" >"$$conf" && \
-	  dosbox -conf "$$conf"; rm -f "$$conf"
+	@tools/ensure-packages.sh dosbox
+	@tools/run-dos.sh $(ADAPTER)
 
 demo: host
 	@python3 tools/demo/screens.py demo build/demo
@@ -52,6 +60,11 @@ goldens: host
 # docs/settings.md anew from setup's tables (ocnf reference), after a change to them.
 settings-doc: host
 	@cp build/cmake-host/tools/ocnf/settings.md docs/settings.md
+
+# The release: build/dist/odami-VERSION.zip, odami-VERSION.img (a 1.44 MB floppy) and SHA256SUMS.
+dist: dos
+	@tools/ensure-packages.sh mtools
+	@python3 tools/dist/make_dist.py --dos-bin build/dos --out build/dist
 
 clean:
 	rm -rf build

@@ -1,14 +1,25 @@
 #!/bin/sh
-# Installs the Debian packages the build and tests need, and any extra ones named as
-# arguments (make fuzz adds clang's). As root it installs what is missing; otherwise it
-# prints the exact command and stops.
+# Installs the Debian packages that a make target needs: each argument is a set (dos,
+# host, test) or a package's own name (make fuzz adds clang's, make dist mtools). As
+# root it installs what is missing; otherwise it prints the exact command and stops.
 set -e
-PACKAGES="g++ g++-multilib cmake make python3 libgtest-dev libsdl2-dev libpng-dev nlohmann-json3-dev dosbox xvfb xauth $*"
-# Node.js and npm run DOSBox-X for the DOS tests; a Node that came with its own npm
-# (not Debian's packages) serves as well.
-command -v node >/dev/null && command -v npm >/dev/null || PACKAGES="$PACKAGES nodejs npm"
+PACKAGES=""
+for wanted in "$@"; do
+  case "$wanted" in
+    dos) PACKAGES="$PACKAGES g++ g++-multilib cmake make python3" ;;
+    host) PACKAGES="$PACKAGES g++ cmake make python3 libsdl2-dev libpng-dev nlohmann-json3-dev" ;;
+    test)
+      PACKAGES="$PACKAGES libgtest-dev dosbox xvfb xauth mtools"
+      # Node.js and npm run DOSBox-X for the DOS tests; a Node that came with its own
+      # npm (not Debian's packages) serves as well.
+      command -v node >/dev/null && command -v npm >/dev/null || PACKAGES="$PACKAGES nodejs npm"
+      ;;
+    *) PACKAGES="$PACKAGES $wanted" ;;
+  esac
+done
 missing=""
 for p in $PACKAGES; do
+  case " $missing " in *" $p "*) continue ;; esac
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0

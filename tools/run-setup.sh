@@ -1,10 +1,21 @@
 #!/bin/sh
-# Starts setup in a pcrun window in build/run, which keeps its O.CNF between runs.
+# Starts setup in a pcrun window in the user's data directory and says how it ended.
 cd "$(dirname "$0")/.." || exit 1
-mkdir -p build/run
-cp -f build/host/bin/ODAMI.FNT build/run/ODAMI.FNT
+. tools/setup-outcome.sh
+bin="$(pwd)/build/host/bin"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "no display for a window here: 'make demo' renders a scripted tour of setup to PNG files instead"
+  echo "make run: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set) for setup's window;" >&2
+  echo "  'make demo' renders a scripted tour of setup to PNG files instead" >&2
+  exit 1
+fi
+mkdir -p "$data" || exit 1
+# setup runs ODAMI.FNT from its current directory: the build's, for this run only.
+cp -f "$bin/ODAMI.FNT" "$data/ODAMI.FNT" || exit 1
+(cd "$data" && exec "$bin/pcrun" --window -- "$bin/setup")
+status=$?
+rm -f "$data/ODAMI.FNT"
+if [ $status -eq 124 ]; then
+  echo "setup: the window was closed, nothing saved"
   exit 0
 fi
-cd build/run && exec ../host/bin/pcrun --window -- ../host/bin/setup
+ReportOutcome $status
