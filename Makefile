@@ -12,12 +12,12 @@ all: dos host
 
 dos:
 	@tools/ensure-packages.sh dos $(EXTRA_PACKAGES)
-	@cmake --preset dos >/dev/null
+	@cmake --preset dos $(TEST_OPTIONS) >/dev/null
 	@$(call build,dos)
 
 host:
 	@tools/ensure-packages.sh host $(EXTRA_PACKAGES)
-	@cmake --preset host $(HOST_OPTIONS) >/dev/null
+	@cmake --preset host $(TEST_OPTIONS) >/dev/null
 	@$(call build,host)
 
 # DOSBox-X for the DOS tests: npm's `emulators`, as tests/dos/package-lock.json pins it.
@@ -25,10 +25,10 @@ dosbox-x:
 	@tools/ensure-packages.sh test
 	@tools/ensure-node.sh
 
-# The tests need packages of their own (installed before the builds start), and the
-# host build makes the test programs as well.
+# The tests need packages of their own (installed before the builds start), and both
+# builds make the tests and the test programs as well (DOS ones in build/dos-tests).
 test: EXTRA_PACKAGES = test
-test: HOST_OPTIONS = -DPC_TESTS=ON
+test: TEST_OPTIONS = -DPC_TESTS=ON
 test: dos host dosbox-x
 	@tools/run-tests.sh
 

@@ -35,15 +35,18 @@ def expect(condition, message):
 
 
 class Context:
-    def __init__(self, emulator, dos_bin, host_bin, scratch):
+    def __init__(self, emulator, dos_bin, tests_bin, host_bin, scratch):
         self.emulator = emulator
-        self.dos_bin = dos_bin
+        self.dos_bin = dos_bin        # the products
+        self.tests_bin = tests_bin    # the test programs
         self.host_bin = host_bin
         self.scratch = scratch
         self.count = 0
 
     def binary(self, name):
-        return os.path.join(self.dos_bin, name)
+        """A DOS image: a product, else a test program."""
+        product = os.path.join(self.dos_bin, name)
+        return product if os.path.exists(product) else os.path.join(self.tests_bin, name)
 
     def host_binary(self, name):
         return os.path.join(self.host_bin, name)
@@ -58,7 +61,7 @@ class Context:
         if not backend.Available():
             raise runner.RunFailure(f"{self.emulator} is not installed (make test installs it)")
         description = runner.Run(list(steps), dict(files or {}), **options)
-        return backend.Execute(description, self._fresh("drive"), self.dos_bin, self.host_bin)
+        return backend.Execute(description, self._fresh("drive"), self.tests_bin, self.host_bin)
 
     def host_run(self, args, files, keys=None, mode=3):
         """Runs a host program (under pcrun when keys are given) in a fresh directory.

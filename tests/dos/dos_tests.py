@@ -32,7 +32,8 @@ def Tests(emulator=None, text=""):
 
 def RunOne(emulator, name, args, scratch):
     fn, _ = cases.CASES[name]
-    ctx = cases.Context(emulator, args.dos_bin, args.host_bin, os.path.join(scratch, emulator, name))
+    ctx = cases.Context(emulator, args.dos_bin, args.dos_tests_bin, args.host_bin,
+                        os.path.join(scratch, emulator, name))
     start = time.monotonic()
     try:
         fn(ctx)
@@ -45,6 +46,8 @@ def RunOne(emulator, name, args, scratch):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dos-bin", default=os.path.join(REPO, "build", "dos"))
+    parser.add_argument("--dos-tests-bin", default=os.path.join(REPO, "build", "dos-tests"),
+                        help="the DOS test programs (STEP.COM, KEYFEED.COM, the test parents)")
     parser.add_argument("--host-bin", default=os.path.join(REPO, "build", "host", "bin"),
                         help="the host build, for the runs compared with the emulators")
     parser.add_argument("-e", "--emulator", choices=runner.EMULATORS)

@@ -33,12 +33,12 @@ def Available():
     return shutil.which("dosbox") is not None
 
 
-def Execute(run, drive, dos_bin, host_bin):
+def Execute(run, drive, tests_bin, host_bin):
     if run.cputype not in CPUTYPES:
         raise runner.Unsupported(f"dosbox: DOSBox 0.74 has no cputype {run.cputype}")
     if run.sound:
         raise runner.Unsupported("dosbox: DOSBox 0.74 records no sound headless")
-    programs = runner.PrepareDrive(run, drive, dos_bin, host_bin)
+    programs = runner.PrepareDrive(run, drive, tests_bin, host_bin)
     home = tempfile.mkdtemp(prefix="dosbox-home-")
     conf = os.path.join(home, "run.conf")
     with open(conf, "w") as f:

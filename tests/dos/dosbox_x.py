@@ -34,8 +34,8 @@ def Available():
     return os.path.isfile(os.path.join(MODULES, "emulators", "package.json"))
 
 
-def Execute(run, drive, dos_bin, host_bin):
-    programs = runner.PrepareDrive(run, drive, dos_bin, host_bin)
+def Execute(run, drive, tests_bin, host_bin):
+    programs = runner.PrepareDrive(run, drive, tests_bin, host_bin)
     sound = drive.rstrip("/") + ".sound" if run.sound else None
     request = {"modules": MODULES, "drive": drive, "marker": runner.DONE_MARKER,
                "timeoutMs": run.timeout * 1000, "sound": sound,

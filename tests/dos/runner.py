@@ -92,13 +92,14 @@ def MachineConf(run):
             f"[cpu]\ncore=normal\ncputype={run.cputype}\ncycles={run.cycles}\n")
 
 
-def PrepareDrive(run, drive, dos_bin, host_bin):
-    """Fills `drive` with the run's files, STEP.COM, the key feeder and RUN.BAT.
+def PrepareDrive(run, drive, tests_bin, host_bin):
+    """Fills `drive` with the run's files, STEP.COM and the key feeder (from the DOS test
+    programs, `tests_bin`) and RUN.BAT.
     Returns the program steps (the lines that report a status)."""
-    files = {"STEP.COM": os.path.join(dos_bin, "STEP.COM")}
+    files = {"STEP.COM": os.path.join(tests_bin, "STEP.COM")}
     steps = list(run.steps)
     if run.keys is not None:
-        files["KEYFEED.COM"] = os.path.join(dos_bin, "KEYFEED.COM")
+        files["KEYFEED.COM"] = os.path.join(tests_bin, "KEYFEED.COM")
         files["KEYS.BIN"] = keyfeed.ScriptFile(run.keys, host_bin, run.pace)
         steps.insert(0, "KEYFEED.COM KEYS.BIN")
     files.update(run.files)
