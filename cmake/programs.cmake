@@ -1,10 +1,16 @@
-# add_pc_program(<target> DOS_NAME <FILE.COM> HOST_NAME <name> [STACK <bytes>] SOURCES ... [LIBRARIES ...])
+# add_pc_program(<target> DOS_NAME <FILE.COM> HOST_NAME <name> [STACK <bytes>]
+#                [REFUSAL_STATUS <status>] [MESSAGES] SOURCES ... [LIBRARIES ...])
 # Builds one program for the configured target: a .COM image linked at 0x100 with
 # the platform's start-up (dos), or a Linux program over the emulated PC (host).
+# On a CPU older than the 386 or in too small a memory block the DOS start-up exits
+# with REFUSAL_STATUS (255 unless given), saying why first with MESSAGES.
 function(add_pc_program target)
-  cmake_parse_arguments(P "" "DOS_NAME;HOST_NAME;STACK" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(P "MESSAGES" "DOS_NAME;HOST_NAME;STACK;REFUSAL_STATUS" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT P_STACK)
     set(P_STACK 4096)
+  endif()
+  if(NOT DEFINED P_REFUSAL_STATUS)
+    set(P_REFUSAL_STATUS 255)
   endif()
   add_executable(${target} ${P_SOURCES})
   target_link_libraries(${target} PRIVATE ${P_LIBRARIES} pc_platform)
@@ -16,12 +22,17 @@ function(add_pc_program target)
   if(PC_TARGET STREQUAL "dos")
     set_target_properties(${target} PROPERTIES OUTPUT_NAME "${target}" SUFFIX ".elf"
       RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    if(P_MESSAGES)
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:pc_start_messages>)
+    else()
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:pc_start>)
+    endif()
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
       COMMAND objcopy -O binary "$<TARGET_FILE:${target}>" "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${P_DOS_NAME}"
       VERBATIM)
     target_link_options(${target} PRIVATE
-      "-Wl,-T,${PC_DOS_LINKER_SCRIPT}" "-Wl,--defsym=__stack_size=${P_STACK}"
+      "-Wl,-T,${PC_DOS_LINKER_SCRIPT}" "-Wl,--defsym=__stack_size=${P_STACK}" "-Wl,--defsym=__refusal_status=${P_REFUSAL_STATUS}"
       "-Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/${target}.map")
     set_target_properties(${target} PROPERTIES LINK_DEPENDS "${PC_DOS_LINKER_SCRIPT}")
   else()

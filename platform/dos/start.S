@@ -1,15 +1,51 @@
 # .COM start-up. DOS enters at CS:0100 with CS = DS = ES = SS = the PSP's segment.
 # Input: none. Output: does not return: calls ProgramMain(argc, argv) with the
 # command line split as DOS gives it and exits (INT 21h 4Ch) with its result.
+#
+# Before anything is touched the program refuses to run, with the exit status
+# __refusal_status (from the program's link), on a CPU older than the 386 and when
+# DOS gave it a block too small for image, .bss and stack: DOS loads a .COM as soon
+# as the file fits. Built with PC_STARTUP_MESSAGES, the start-up first says why in
+# one line. Up to the refusal only 8086 instructions run.
     .code16
     .section .text.start,"ax"
     .globl _start
 _start:
-    cld
-    # DOS does not zero memory: clear .bss before any C++ code runs.
+    # FLAGS bits 12-15 read back as set on an 8086/8088 and as clear on a 286 in real
+    # mode, whatever was written; a 386 keeps bits 12-14 (IOPL, NT) as written.
+    pushf
+    movw $0x7000, %ax
+    pushw %ax
+    popf
+    pushf
+    popw %ax
+    popf
+#ifdef PC_STARTUP_MESSAGES
+    movw $cpuMessage, %dx
+#endif
+    cmpb $0x70, %ah
+    jne 1f
+    # PSP:[2] is the first segment beyond the block DOS gave us.
+#ifdef PC_STARTUP_MESSAGES
+    movw $memoryMessage, %dx
+#endif
+    movw %ds, %ax
+    addw $__memory_paragraphs, %ax
+    cmpw %ds:2, %ax
+    jbe 2f
+1:
+#ifdef PC_STARTUP_MESSAGES
+    movb $0x09, %ah
+    int $0x21
+#endif
+    movw $(0x4C00 + __refusal_status), %ax
+    int $0x21
+
+2:  cld
+    # DOS does not zero memory: clear .bss before any C++ code runs. Unused entries of
+    # argvTable stay zero, which ends the list.
     movw $__bss_start, %di
-    movw $__bss_end, %cx
-    subw %di, %cx
+    movw $__bss_size, %cx
     xorb %al, %al
     rep stosb
     # The stack moves into the image (its top below __memory_paragraphs), with the
@@ -34,22 +70,23 @@ _start:
     jmp 1b
 2:  addw $4, %si            # skip it and the count word
     movw $ProgramNameMax - 1, %cx
-    cld
 4:  lodsb
     stosb
     testb %al, %al
     loopnz 4b
     popw %ds
 3:
-    # argv[1..]: the command tail, split in place in the PSP at blanks and tabs.
-    movzbw %ds:0x80, %bx
-    cmpw $126, %bx
-    jbe 5f
-    movw $126, %bx
-5:  movb $0, 0x81(%bx)
+    # argv[1..]: the command tail, split in place in the PSP at blanks and tabs. A
+    # count above 127 is not DOS's; it is cut so the end mark stays in the PSP. The
+    # tail's 127 bytes hold at most 63 arguments: with argv[0] and the closing null
+    # they fit the table.
+    movb %ds:0x80, %bl
+    andw $0x7F, %bx
+    movb $0, 0x81(%bx)
     movw $argvTable, %di
-    movl $programName, %eax
-    stosl
+    movw $programName, %ax
+    stosw                   # near pointers are 32 bits: the high word stays zero
+    scasw
     movw $1, %bx            # argc
     movw $0x81, %si
 6:  lodsb                   # between arguments
@@ -59,11 +96,9 @@ _start:
     je 6b
     cmpb $9, %al
     je 6b
-    cmpw $ArgsMax, %bx
-    jae 9f
     leaw -1(%si), %ax
-    movzwl %ax, %eax
-    stosl
+    stosw
+    scasw
     incw %bx
 7:  lodsb                   # inside an argument
     testb %al, %al
@@ -74,58 +109,19 @@ _start:
     jne 7b
 8:  movb $0, -1(%si)
     jmp 6b
-9:  xorl %eax, %eax
-    stosl
-    movl $argvTable, %edx   # ProgramMain(argc in EAX, argv in EDX): -mregparm=3
+9:  movl $argvTable, %edx   # ProgramMain(argc in EAX, argv in EDX): -mregparm=3
     movzwl %bx, %eax
     calll ProgramMain
     movb $0x4C, %ah
     int $0x21
 
+#ifdef PC_STARTUP_MESSAGES
+cpuMessage:    .ascii "This program needs an 80386 or later.\r\n$"
+memoryMessage: .ascii "Not enough memory\r\n$"
+#endif
+
     .set ProgramNameMax, 80
     .set ArgsMax, 64
     .lcomm programName, ProgramNameMax
     .lcomm argvTable, (ArgsMax + 1) * 4
-
-# int DosExecRaw(const char* path, void* parameterBlock)
-# Input: EAX = path (ASCIIZ, near), EDX = the 4Bh parameter block (near), as -mregparm=3
-# passes them. Output: EAX = the child's
-# exit status 0..255, or -1 when DOS could not start it. Clobbers: EAX, ECX, EDX.
-# Not every DOS preserves SS:SP and the segment registers across 4Bh: they are saved
-# in the code segment and restored from there.
-    .text
-    .globl DosExecRaw
-DosExecRaw:
-    pushl %ebp
-    pushl %ebx
-    pushl %esi
-    pushl %edi
-    pushw %ds
-    pushw %es
-    movw %dx, %bx
-    movw %ax, %dx
-    movw %ss, %cs:execSavedSs
-    movl %esp, %cs:execSavedEsp
-    movw $0x4B00, %ax
-    int $0x21
-    cli
-    movw %cs:execSavedSs, %ss
-    movl %cs:execSavedEsp, %esp
-    sti
-    popw %es
-    popw %ds
-    jc 1f
-    movb $0x4D, %ah
-    int $0x21
-    movzbl %al, %eax
-    jmp 2f
-1:  movl $-1, %eax
-2:  popl %edi
-    popl %esi
-    popl %ebx
-    popl %ebp
-    retl
-
-execSavedEsp: .long 0
-execSavedSs:  .word 0
     .section .note.GNU-stack,"",@progbits
