@@ -80,9 +80,26 @@ int16_t DosExec(const char* program, const char* const* args);
 uint16_t DosAllocate(uint16_t paragraphs);  // 48h: the block's segment, or 0 when none
 void DosFree(uint16_t segment);             // 49h
 
+// ---- DOS break and critical errors -----------------------------------------
+// Handlers for the vectors of INT 23h (Ctrl-C, Ctrl-Break) and INT 24h (a critical
+// error: a write-protected or missing disk) that a program stores while it must not
+// be ended or written over: the break is ignored, and the DOS call that met the error
+// fails instead of DOS asking "Abort, Retry, Fail?".
+constexpr uint8_t BreakVector = 0x23;
+constexpr uint8_t CriticalErrorVector = 0x24;
+FarPtr BreakIgnoredHandler();
+FarPtr CriticalErrorFailsHandler();
+
 // ---- DOS files (untranslated bytes) -----------------------------------------
 constexpr int16_t NoFile = -1;
-bool DosFileExists(const char* name);  // a file, not a directory
+constexpr uint8_t ReadOnlyAttribute = 0x01;
+constexpr uint8_t DirectoryAttribute = 0x10;
+// 43h: of a file's attributes, the read-only and directory bits; -1 when there is none.
+int16_t DosFileAttributes(const char* name);
+inline bool DosFileExists(const char* name) {  // a file, not a directory
+  int16_t attributes = DosFileAttributes(name);
+  return attributes >= 0 && (attributes & DirectoryAttribute) == 0;
+}
 int16_t DosOpenRead(const char* name);  // 3Dh, read access; NoFile on failure
 int16_t DosCreate(const char* name);    // 3Ch: create or cut to zero length
 // Read/write up to `count` bytes; false on a DOS error, else *done = bytes moved.

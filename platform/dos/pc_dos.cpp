@@ -7,6 +7,7 @@
 #include "platform/libc/text.h"
 
 extern "C" int DosExecRaw(const char* path, void* parameterBlock);
+extern "C" char BreakIgnored[], CriticalErrorFails[];
 
 namespace {
 
@@ -235,11 +236,15 @@ void DosFree(uint16_t segment) {
                : "cc", "memory");
 }
 
-bool DosFileExists(const char* name) {
+FarPtr BreakIgnoredHandler() { return MakeFar(ImageSegment(), Near(BreakIgnored)); }
+
+FarPtr CriticalErrorFailsHandler() { return MakeFar(ImageSegment(), Near(CriticalErrorFails)); }
+
+int16_t DosFileAttributes(const char* name) {
   uint16_t ax = 0x4300, cx = 0;
   bool carry;
   asm volatile("int $0x21" : "+a"(ax), "+c"(cx), "=@ccc"(carry) : "d"(Near(name)) : "memory");
-  return !carry && (cx & 0x10) == 0;
+  return carry ? int16_t{-1} : static_cast<int16_t>(cx & (ReadOnlyAttribute | DirectoryAttribute));
 }
 
 int16_t DosOpenRead(const char* name) {

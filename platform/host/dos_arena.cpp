@@ -88,6 +88,13 @@ void ArenaFreeOwnedBy(uint16_t owner) {
   Coalesce();
 }
 
+bool ArenaOwnerHoldsBlocks(uint16_t owner) {
+  for (Block b{ArenaFirstSegment};; b = b.Next()) {
+    if (b.Owner() == owner) return true;
+    if (b.Last()) return false;
+  }
+}
+
 uint32_t ArenaParagraphsInUse() {
   uint32_t used = 0;
   for (Block b{ArenaFirstSegment};; b = b.Next()) {

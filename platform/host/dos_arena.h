@@ -14,6 +14,7 @@ uint16_t ArenaAllocate(uint16_t paragraphs, uint16_t owner);
 bool ArenaFree(uint16_t segment);
 // What DOS does when a program ends: its blocks become free.
 void ArenaFreeOwnedBy(uint16_t owner);
+bool ArenaOwnerHoldsBlocks(uint16_t owner);
 // Paragraphs held by all blocks in use (tests and memory budgets).
 uint32_t ArenaParagraphsInUse();
 

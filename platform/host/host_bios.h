@@ -59,8 +59,16 @@ bool PushLiveKey(uint16_t keyWord);
 // Ctrl-Break: the BIOS's break flag (0040:0071 bit 7) and an empty key word.
 void PushLiveBreak();
 
-// DOS's Ctrl-C check of its console output functions (09h): a Ctrl-C or Ctrl-Break
-// waiting ends the program as DOS's default break handler does.
-void DosOutputBreakCheck();
+// DOS's Ctrl-C check, made by its console calls and, as with BREAK=ON, by its file and
+// memory calls: a Ctrl-C or Ctrl-Break waiting runs INT 23h (DOS's own handler ends the
+// program).
+void DosBreakCheck();
+
+// DOS's critical error (INT 24h): a disk call met a write-protected disk. The program's
+// handler answers in AL (criticalAnswer); DOS's own asks "Abort, Retry, Fail?". Abort
+// ends the program; Ignore counts as Fail, which DOS does not offer a write-protect
+// error; so the result is Retry or Fail.
+enum class CriticalAnswer : uint8_t { Ignore, Retry, Abort, Fail };
+CriticalAnswer RaiseWriteProtectError();
 
 }  // namespace pc

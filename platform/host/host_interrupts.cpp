@@ -1,5 +1,6 @@
 #include "platform/host/host_interrupts.h"
 
+#include "platform/host/host_bios.h"
 #include "platform/host/machine.h"
 
 namespace pc {
@@ -20,6 +21,9 @@ struct HandlerTable {
 };
 
 HandlerTable table;
+
+void IgnoreBreak() {}
+void FailCriticalError() { Machine().criticalAnswer = static_cast<uint8_t>(CriticalAnswer::Fail); }
 
 HandlerTable& Current() {
   MachineState& m = Machine();
@@ -58,3 +62,7 @@ FarPtr InterruptVector(uint8_t number) {
 }
 
 }  // namespace pc
+
+FarPtr BreakIgnoredHandler() { return pc::RegisterHandler(pc::IgnoreBreak); }
+
+FarPtr CriticalErrorFailsHandler() { return pc::RegisterHandler(pc::FailCriticalError); }

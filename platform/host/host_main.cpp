@@ -11,6 +11,11 @@
 #include "platform/libc/command_tail.h"
 #include "platform/pc.h"
 
+// In a sanitized build a fault the sanitizers find ends the program by SIGABRT, as a
+// crash does, so that its caller never takes it for an exit status of the program's.
+extern "C" const char* __asan_default_options() { return "abort_on_error=1"; }
+extern "C" const char* __ubsan_default_options() { return "abort_on_error=1:print_stacktrace=1"; }
+
 int main(int, char** argv) {
   std::string tail;
   std::string name = argv[0];
@@ -18,6 +23,7 @@ int main(int, char** argv) {
     pc::AttachMachine(std::atoi(fd));
     if (const char* t = std::getenv(pc::CommandTailVariable)) tail = t;
     if (const char* n = std::getenv(pc::ProgramNameVariable)) name = n;
+    if (const char* id = std::getenv(pc::ProcessIdVariable)) pc::AdoptProcessId(static_cast<uint16_t>(std::atoi(id)));
   } else {
     pc::CreateMachine();
     char built[CommandTailMax + 1];
@@ -27,6 +33,7 @@ int main(int, char** argv) {
   unsetenv(pc::MachineFdVariable);
   unsetenv(pc::CommandTailVariable);
   unsetenv(pc::ProgramNameVariable);
+  unsetenv(pc::ProcessIdVariable);
 
   constexpr int MaxArgs = 64;
   char text[CommandTailMax + 1];

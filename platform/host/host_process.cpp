@@ -1,6 +1,7 @@
 #include "platform/host/host_process.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/host/dos_arena.h"
+#include "platform/host/dos_files.h"
 #include "platform/host/host_bios.h"
 #include "platform/host/machine.h"
 #include "platform/libc/command_tail.h"
@@ -28,6 +30,23 @@ namespace {
 // negative once stopped.
 std::atomic<pid_t> ownGroup{0};
 
+// This process's DOS process id in the machine it runs in: 1 in a machine it powered
+// on, or the id its parent gave it.
+struct ProcessIdentity {
+  uint64_t powerOnId;
+  uint16_t id;
+};
+ProcessIdentity identity{0, 0};
+
+// The next free id: a program's blocks are freed when it ends, so an id is free again
+// once no block carries it.
+uint16_t NewProcessId(MachineState& m) {
+  for (;;) {
+    m.lastProcessId = static_cast<uint16_t>(m.lastProcessId == 0xFFFF ? 2 : m.lastProcessId + 1);
+    if (!ArenaOwnerHoldsBlocks(m.lastProcessId)) return m.lastProcessId;
+  }
+}
+
 bool IsRunnableFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -36,7 +55,7 @@ bool IsRunnableFile(const std::string& path) {
 }  // namespace
 
 std::string FindProgram(const std::string& name) {
-  if (IsRunnableFile(name)) return name;
+  if (std::string file = HostName(name.c_str()); IsRunnableFile(file)) return file;
   if (name.find('/') != std::string::npos) return {};
   const char* path = std::getenv("PATH");
   if (path == nullptr) return {};
@@ -47,7 +66,7 @@ std::string FindProgram(const std::string& name) {
     if (end == std::string::npos) end = dirs.size();
     std::string dir = dirs.substr(start, end - start);
     if (!dir.empty()) {
-      std::string candidate = dir + "/" + name;
+      std::string candidate = HostName((dir + "/" + name).c_str());
       if (IsRunnableFile(candidate)) return candidate;
     }
     start = end + 1;
@@ -56,9 +75,12 @@ std::string FindProgram(const std::string& name) {
 }
 
 uint16_t CurrentOwner() {
-  uint16_t id = static_cast<uint16_t>(getpid());
-  return id == 0 ? 1 : id;
+  MachineState& m = Machine();
+  if (identity.powerOnId != m.powerOnId) identity = {m.powerOnId, 1};
+  return identity.id;
 }
+
+void AdoptProcessId(uint16_t id) { identity = {Machine().powerOnId, id}; }
 
 void StopProgramGroup() {
   pid_t group = ownGroup.load();
@@ -67,7 +89,7 @@ void StopProgramGroup() {
 }
 
 int RunProgram(const std::string& path, const std::string& programName, const std::string& tail,
-               ProcessGroup group) {
+               ProcessGroup group, int* endedBySignal) {
   int fd = MachineFd();
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
@@ -77,7 +99,7 @@ int RunProgram(const std::string& path, const std::string& programName, const st
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view entry = *e;
     bool ours = false;
-    for (const char* name : {MachineFdVariable, CommandTailVariable, ProgramNameVariable})
+    for (const char* name : {MachineFdVariable, CommandTailVariable, ProgramNameVariable, ProcessIdVariable})
       ours = ours || (entry.substr(0, std::strlen(name)) == name && entry.size() > std::strlen(name) &&
                       entry[std::strlen(name)] == '=');
     if (!ours) environment.emplace_back(entry);
@@ -85,11 +107,14 @@ int RunProgram(const std::string& path, const std::string& programName, const st
   environment.push_back(std::string(MachineFdVariable) + "=" + std::to_string(fd));
   environment.push_back(std::string(CommandTailVariable) + "=" + tail);
   environment.push_back(std::string(ProgramNameVariable) + "=" + programName);
+  uint16_t id = NewProcessId(Machine());
+  environment.push_back(std::string(ProcessIdVariable) + "=" + std::to_string(id));
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   std::fflush(nullptr);
+  pid_t parent = getpid();
   pid_t child = fork();
   if (child < 0) {
     close(report[0]);
@@ -97,6 +122,9 @@ int RunProgram(const std::string& path, const std::string& programName, const st
     return -1;
   }
   if (child == 0) {
+    // The program ends with its parent, however the parent ends (SIGKILL included).
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
     if (group == ProcessGroup::Own) setpgid(0, 0);
     // The machine's descriptor must survive exec; the report pipe must not.
     fcntl(fd, F_SETFD, 0);
@@ -121,13 +149,13 @@ int RunProgram(const std::string& path, const std::string& programName, const st
   }
   bool stopped = false;
   if (group == ProcessGroup::Own) stopped = ownGroup.exchange(0) < 0;
-  ArenaFreeOwnedBy(static_cast<uint16_t>(child == 0 ? 1 : child));
+  ArenaFreeOwnedBy(id);
   if (got > 0) return -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (stopped) return 255;
-  std::fprintf(stderr, "emulated PC: %s ended by signal %d\n", programName.c_str(),
-               WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  return 255;
+  int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  if (endedBySignal != nullptr) *endedBySignal = signal;
+  return (128 + signal) & 0xFF;
 }
 
 }  // namespace pc
@@ -137,7 +165,9 @@ int16_t DosExec(const char* program, const char* const* args) {
   if (path.empty()) return -1;
   char tail[CommandTailMax + 1];
   BuildCommandTail(args + 1, tail);
-  int status = pc::RunProgram(path, program, tail);
+  int signal = 0;
+  int status = pc::RunProgram(path, program, tail, pc::ProcessGroup::Inherit, &signal);
+  if (signal != 0) std::fprintf(stderr, "emulated PC: %s ended by signal %d\n", program, signal);
   // The machine ended the run inside the child (a used-up key script): the parent
   // stops too, before it does anything more.
   if (pc::Machine().runEnd != static_cast<uint8_t>(pc::RunEnd::Running)) throw pc::ProgramExit{124};

@@ -9,7 +9,7 @@
 namespace pc {
 
 // Enter Esc Space Tab Backspace Del Ins Home End PgUp PgDn Up Down Left Right,
-// F1..F10, Alt-A..Alt-Z, Ctrl-A..Ctrl-Z (case-sensitive).
+// F1..F10, Alt-A..Alt-Z, Ctrl-A..Ctrl-Z, Ctrl-Break (case-sensitive).
 std::optional<uint16_t> KeyWordByName(std::string_view name);
 // The key word of a printable ASCII character typed on the US keyboard.
 std::optional<uint16_t> TypedKeyWord(char c);

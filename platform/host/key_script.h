@@ -1,6 +1,7 @@
 // Key scripts: what pcrun's --keys and --type-ahead take.
 //   Enter Esc Space Tab Backspace Del Ins Home End PgUp PgDn Up Down Left Right
 //   F1..F10  Alt-A..Alt-Z  Ctrl-A..Ctrl-Z     a key
+//   Ctrl-Break                               the BIOS's break: the flag and an empty key
 //   "text"                                   typed one character at a time on the US
 //                                            keyboard (\" and \\ stand for " and \)
 //   shot:FILE.png                            a screenshot at that point

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/host/host_bios.h"
+#include "platform/host/host_interrupts.h"
 #include "platform/host/machine.h"
 #include "platform/host/snapshots.h"
 #include "platform/host/virtual_time.h"
@@ -35,15 +36,18 @@ void DropKey() {
   Bda(0x1A) = head;
 }
 
+// A key as the keyboard interrupt takes it: Ctrl-Break also raises the break flag.
+bool EnterKey(uint16_t word) {
+  if (word == CtrlBreakWord) Bda(0x71) |= BreakFlag;
+  return PushKey(word);
+}
+
 // Moves keys typed live into the BIOS buffer, as the keyboard interrupt would have.
 void TakeLiveKeys(MachineState& m) {
   uint32_t head = __atomic_load_n(&m.liveKeysHead, __ATOMIC_RELAXED);
   uint32_t tail = __atomic_load_n(&m.liveKeysTail, __ATOMIC_ACQUIRE);
-  for (; head != tail; ++head) {
-    uint16_t word = m.liveKeys[head % LiveKeysSize];
-    if (word == CtrlBreakWord) Bda(0x71) |= BreakFlag;
-    if (!PushKey(word)) break;  // the BIOS beeps and drops it; we keep it for later
-  }
+  for (; head != tail; ++head)
+    if (!EnterKey(m.liveKeys[head % LiveKeysSize])) break;  // the BIOS beeps and drops it; we keep it
   __atomic_store_n(&m.liveKeysHead, head, __ATOMIC_RELEASE);
 }
 
@@ -58,7 +62,7 @@ void RunScript(MachineState& m) {
   while (m.scriptNext < m.scriptLength) {
     const ScriptStep& step = m.script[m.scriptNext++];
     if (step.kind == ScriptStepKind::Key) {
-      PushKey(step.keyWord);
+      EnterKey(step.keyWord);
       return;
     }
     TakeSnapshot(step.kind, &m.scriptPaths[step.pathAt]);
@@ -78,7 +82,7 @@ bool KeyWaits(KeyCall call) {
   if (PeekKey(&word)) return true;
   if (keyFeeder != nullptr) {
     switch (keyFeeder(&word)) {
-      case Feed::Key: PushKey(word); return true;
+      case Feed::Key: EnterKey(word); return true;
       case Feed::NotYet: return false;
       case Feed::End: throw ProgramExit{124};
     }
@@ -101,7 +105,8 @@ bool KeyWaits(KeyCall call) {
 }
 
 // DOS's Ctrl-C check: a Ctrl-C or Ctrl-Break waiting in the buffer is taken, "^C" is
-// written, and DOS's default break handler ends the program (exit status 0).
+// written and INT 23h runs: DOS's own handler ends the program (exit status 0); when a
+// program's handler returns, DOS goes on.
 void CheckBreak() {
   uint16_t word;
   bool breakFlag = (Bda(0x71) & BreakFlag) != 0;
@@ -110,7 +115,9 @@ void CheckBreak() {
   if (ctrlC) DropKey();
   Bda(0x71) &= static_cast<uint8_t>(~BreakFlag);
   ConsoleOutput("^C\r\n", 4);
-  throw ProgramExit{0};
+  FarPtr handler = InterruptVector(BreakVector);
+  if (FarLinear(handler) == FarLinear(DosDefaultBreakHandler)) throw ProgramExit{0};
+  CallHandler(handler);
 }
 
 }  // namespace
@@ -139,8 +146,8 @@ bool PushLiveKey(uint16_t keyWord) {
 
 void PushLiveBreak() { PushLiveKey(CtrlBreakWord); }
 
-// Called by the seam: console output (09h) checks for a break first.
-void DosOutputBreakCheck() { CheckBreak(); }
+// Called by the seam: DOS calls check for a break first.
+void DosBreakCheck() { CheckBreak(); }
 
 }  // namespace pc
 
@@ -182,6 +189,7 @@ uint8_t DosReadKeyNoEcho() {
 }
 
 void DosFlushKeyboard() {
+  pc::CheckBreak();
   pc::MachineState& m = pc::Machine();
   if (m.keySource == static_cast<uint8_t>(pc::KeySource::Live)) pc::TakeLiveKeys(m);
   pc::Bda(0x1A) = pc::Bda(0x1C);

@@ -87,6 +87,16 @@ void ReleaseMachine() {
 
 namespace {
 
+// Points the vector at `handler`, an IRET there so that the address holds code.
+void SetVector(MachineState& m, uint8_t vector, FarPtr handler) {
+  uint8_t* v = &m.memory[vector * 4u];
+  v[0] = static_cast<uint8_t>(handler.off);
+  v[1] = static_cast<uint8_t>(handler.off >> 8);
+  v[2] = static_cast<uint8_t>(handler.seg);
+  v[3] = static_cast<uint8_t>(handler.seg >> 8);
+  m.memory[FarLinear(handler)] = 0xCF;
+}
+
 uint64_t NewPowerOnId() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -107,14 +117,12 @@ void PowerOn(MachineState& m, uint8_t videoMode) {
   InitPit(m);
   InitSpeaker(m);
   InitKeyboardController(m);
-  // Every vector to the BIOS's dummy handler, an IRET.
-  for (int v = 0; v < 256; ++v) {
-    m.memory[v * 4] = static_cast<uint8_t>(BiosDefaultHandler.off);
-    m.memory[v * 4 + 1] = static_cast<uint8_t>(BiosDefaultHandler.off >> 8);
-    m.memory[v * 4 + 2] = static_cast<uint8_t>(BiosDefaultHandler.seg);
-    m.memory[v * 4 + 3] = static_cast<uint8_t>(BiosDefaultHandler.seg >> 8);
-  }
-  m.memory[FarLinear(BiosDefaultHandler)] = 0xCF;
+  // Every vector to the BIOS's dummy handler, an IRET; DOS's own break and
+  // critical-error handlers, as a program finds them at start.
+  for (int v = 0; v < 256; ++v) SetVector(m, static_cast<uint8_t>(v), BiosDefaultHandler);
+  SetVector(m, BreakVector, DosDefaultBreakHandler);
+  SetVector(m, CriticalErrorVector, DosDefaultCriticalHandler);
+  m.lastProcessId = 1;
   // Keyboard ring buffer: head and tail at its start, bounds 0x1E..0x3E.
   m.memory[BiosData(0x1A)] = 0x1E;
   m.memory[BiosData(0x1C)] = 0x1E;

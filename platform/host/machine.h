@@ -97,6 +97,13 @@ struct MachineState {
   // Host interrupt handlers: code segments handed out to the processes that register
   // handlers, so that far addresses never repeat within one machine.
   uint16_t handlerSegmentsIssued;
+  // DOS's process ids, the owners of memory blocks: the last one given to a program
+  // started in this machine (the process that powered it on is 1).
+  uint16_t lastProcessId;
+  // The disk (the current directory) is write-protected: a write raises DOS's critical
+  // error. criticalAnswer is the AL that a program's INT 24h handler returns.
+  uint8_t writeProtected;
+  uint8_t criticalAnswer;  // a CriticalAnswer value
   // The key script (see QueueScript) and the pictures pending for the end of the run.
   ScriptStep script[ScriptStepsMax];
   uint16_t scriptLength;

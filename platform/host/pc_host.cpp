@@ -1,10 +1,4 @@
 // The PC seam over the emulated machine.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-
 #include "platform/host/dos_arena.h"
 #include "platform/host/host_bios.h"
 #include "platform/host/machine.h"
@@ -60,7 +54,7 @@ void ConsoleWrite(const char* text) {
 }
 
 void ConsoleWriteDollar(const char* text) {
-  pc::DosOutputBreakCheck();
+  pc::DosBreakCheck();
   int n = 0;
   while (text[n] != '$') ++n;
   pc::ConsoleOutput(text, n);
@@ -69,64 +63,11 @@ void ConsoleWriteDollar(const char* text) {
 void DosExit(uint8_t status) { throw pc::ProgramExit{status}; }
 
 uint16_t DosAllocate(uint16_t paragraphs) {
+  pc::DosBreakCheck();
   return pc::ArenaAllocate(paragraphs, pc::CurrentOwner());
 }
 
-void DosFree(uint16_t segment) { pc::ArenaFree(segment); }
-
-bool DosFileExists(const char* name) {
-  struct stat st;
-  return stat(name, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-namespace {
-
-int16_t Handle(int fd) {
-  if (fd < 0) return NoFile;
-  if (fd > 0x7FFF) {
-    close(fd);
-    return NoFile;
-  }
-  return static_cast<int16_t>(fd);
-}
-
-}  // namespace
-
-int16_t DosOpenRead(const char* name) {
-  if (!DosFileExists(name)) return NoFile;
-  return Handle(open(name, O_RDONLY | O_CLOEXEC));
-}
-
-int16_t DosCreate(const char* name) {
-  return Handle(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-}
-
-bool DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done) {
-  ssize_t n = read(handle, buffer, count);
-  if (n < 0) return false;
-  *done = static_cast<uint16_t>(n);
-  return true;
-}
-
-bool DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
-  // Handles 1 and 2 are DOS's console: the text screen as well as the host's stream.
-  if (handle == 1 || handle == 2) {
-    pc::ConsoleOutput(static_cast<const char*>(buffer), count,
-                      handle == 2 ? pc::ConsoleStream::Error : pc::ConsoleStream::Output);
-    *done = count;
-    return true;
-  }
-  ssize_t n = write(handle, buffer, count);
-  if (n < 0) return false;
-  *done = static_cast<uint16_t>(n);
-  return true;
-}
-
-bool DosClose(int16_t handle) { return close(handle) == 0; }
-
-bool DosDelete(const char* name) { return DosFileExists(name) && unlink(name) == 0; }
-
-bool DosRename(const char* from, const char* to) {
-  // DOS renames never replace an existing file.
-  return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+void DosFree(uint16_t segment) {
+  pc::DosBreakCheck();
+  pc::ArenaFree(segment);
 }

@@ -1,6 +1,7 @@
 // The settings record, its defaults and the settings file O.CNF.
 #include "setup/core/config_record.h"
 
+#include "platform/libc/text.h"
 #include "platform/pc.h"
 
 ConfigRecord configRecord;
@@ -9,6 +10,14 @@ const char ConfigHeader[ConfigHeaderSize + 1] = " <O  DA  MI> Configuration File
 static_assert(sizeof ConfigHeader == ConfigHeaderSize + 1);
 
 namespace {
+
+bool HeaderMatches(const void* bytes, uint16_t count) {
+  const char* text = static_cast<const char*>(bytes);
+  if (count < ConfigHeaderSize) return false;
+  for (uint16_t i = 0; i < ConfigHeaderSize; ++i)
+    if (text[i] != ConfigHeader[i]) return false;
+  return true;
+}
 
 template <size_t N>
 void SetText(char (&field)[N], const char* text) {
@@ -61,7 +70,11 @@ void AssignDefaults() {
 
 void LoadDefaults() {
   AssignDefaults();
-  if (DosFileExists(ConfigFile)) ReadConfigFile();
+  char recovery[ScratchNameSize];
+  if (DosFileExists(ConfigFile))
+    ReadConfigFile();
+  else if (FindRecoveryFile(recovery))
+    ReadConfigFile(recovery);
 }
 
 bool ReadConfigFile(const char* name) {
@@ -70,10 +83,46 @@ bool ReadConfigFile(const char* name) {
   // The byte after the header is read but not examined.
   char header[ConfigHeaderSize + 1];
   uint16_t got = 0;
-  bool match = DosRead(file, header, sizeof header, &got) && got >= ConfigHeaderSize;
-  for (uint16_t i = 0; match && i < ConfigHeaderSize; ++i) match = header[i] == ConfigHeader[i];
+  bool match = DosRead(file, header, sizeof header, &got) && HeaderMatches(header, got);
   // A short file after a correct header replaces only the front of the record.
   if (match) DosRead(file, &configRecord, sizeof configRecord, &got);
   DosClose(file);
   return match;
+}
+
+uint16_t ReadSettingsImage(const char* name, uint8_t (&bytes)[ConfigFileSize + 1]) {
+  int16_t file = DosOpenRead(name);
+  if (file == NoFile) return 0;
+  uint16_t got = 0;
+  if (!DosRead(file, bytes, sizeof bytes, &got)) got = 0;
+  DosClose(file);
+  return got;
+}
+
+void ScratchName(uint16_t index, char (&name)[ScratchNameSize]) {
+  FormatText(name, sizeof name, index == 0 ? "O.$$$" : "O.$%02u", index);
+}
+
+bool ScratchIsOurs(const char* name) {
+  uint8_t bytes[ConfigFileSize + 1];
+  return ReadSettingsImage(name, bytes) == ConfigFileSize && HeaderMatches(bytes, ConfigFileSize) &&
+         bytes[ConfigHeaderSize] == EndOfText;
+}
+
+bool IsConfigFileName(const char* name) {
+  for (uint16_t i = 0; i < sizeof ConfigFile; ++i) {
+    char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+    if (c != ConfigFile[i]) return false;
+  }
+  return true;
+}
+
+bool FindRecoveryFile(char (&name)[ScratchNameSize]) {
+  for (uint16_t i = 0; i < ScratchNames; ++i) {
+    ScratchName(i, name);
+    int16_t attributes = DosFileAttributes(name);
+    if (attributes < 0) return false;
+    if ((attributes & DirectoryAttribute) == 0 && ScratchIsOurs(name)) return true;
+  }
+  return false;
 }

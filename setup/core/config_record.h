@@ -71,25 +71,46 @@ static_assert(offsetof(ConfigRecord, typematic) == 523);
 extern ConfigRecord configRecord;
 
 constexpr uint16_t ConfigHeaderSize = 42;
+constexpr uint8_t EndOfText = 0x1A;  // after the header
 constexpr uint16_t ConfigFileSize = ConfigHeaderSize + 1 + sizeof(ConfigRecord);  // 567
 extern const char ConfigHeader[ConfigHeaderSize + 1];
 constexpr char ConfigFile[] = "O.CNF";
 
+// A save is written to a scratch file first: O.$$$, or the first free of O.$01 to
+// O.$99 when a file of the user's holds that name. A scratch file is setup's own only
+// when it is exactly a settings file as setup writes it (ScratchIsOurs); no other file
+// is ever written over or removed.
+constexpr uint16_t ScratchNames = 100;
+constexpr uint16_t ScratchNameSize = 6;  // "O.$$$", "O.$01": five characters and NUL
+void ScratchName(uint16_t index, char (&name)[ScratchNameSize]);
+// The first ConfigFileSize + 1 bytes of a file (0 when it cannot be read): one more
+// than a settings file holds, so that a longer file shows.
+uint16_t ReadSettingsImage(const char* name, uint8_t (&bytes)[ConfigFileSize + 1]);
+bool ScratchIsOurs(const char* name);
+// Where the settings live when O.CNF is missing: the first scratch file that is ours,
+// looked for up to the first free name (none: false). A save whose rename failed
+// leaves them there.
+bool FindRecoveryFile(char (&name)[ScratchNameSize]);
+// O.CNF, by any case of its name: the file whose settings the recovery file holds.
+bool IsConfigFileName(const char* name);
+
 // Every default; adapter and typematic keep what the record holds (zero at start).
 void AssignDefaults();
-// The defaults, then O.CNF when it exists.
+// The defaults, then O.CNF when it exists, else the recovery file when there is one.
 void LoadDefaults();
 // Replaces the record with the named file's when its header matches: true then.
 bool ReadConfigFile(const char* name = ConfigFile);
 
 enum class SaveResult : uint8_t {
   Saved,
-  NotSaved,        // the old file, if any, is as it was
-  KeptInSaveFile,  // the old file is gone and the new one could not take its name
+  NotSaved,        // every file that held settings is as it was
+  KeptInSaveFile,  // the old file is gone and the record is in the scratch file
+                   // named in keptIn, which the next start reads
 };
-// Writes the record to the named file in the current directory by way of O.$$$, so
-// that a failure never costs the file that was there.
-SaveResult SaveConfigFile(const char* name);
+// Writes the record to the named file in the current directory without ever losing
+// the settings saved last: the new file is written under a scratch name and read
+// back before the named file is touched, and a read-only file is left alone.
+SaveResult SaveConfigFile(const char* name, char (&keptIn)[ScratchNameSize]);
 // Saves to O.CNF and leaves setup: status 0, or 255 with a message when not saved.
 [[noreturn]] void SaveAndExit();
 

@@ -1,48 +1,103 @@
 // Saving O.CNF, the one way out of setup that keeps the changes. The new file is
-// written beside the old one and replaces it only when it is complete, so a full disk
-// or a write-protected directory never costs the settings the user had.
+// written under a scratch name and read back before O.CNF is touched, so that no
+// failure, in any order and over any number of runs, costs the settings saved last:
+// at every moment O.CNF, or when it is missing the recovery file, holds them.
+#include "platform/libc/text.h"
 #include "platform/pc.h"
 #include "setup/core/config_record.h"
 #include "setup/core/setup_main.h"
 
 namespace {
 
-constexpr char SaveFile[] = "O.$$$";
-constexpr uint8_t EndOfText = 0x1A;
+using Image = uint8_t[ConfigFileSize];
 
-bool WriteAll(int16_t file, const void* bytes, uint16_t count) {
-  uint16_t done = 0;
-  return DosWrite(file, bytes, count, &done) && done == count;
+// Header, marker and record, as the file holds them.
+void BuildImage(Image& image) {
+  for (uint16_t i = 0; i < ConfigHeaderSize; ++i) image[i] = static_cast<uint8_t>(ConfigHeader[i]);
+  image[ConfigHeaderSize] = EndOfText;
+  const auto* record = reinterpret_cast<const uint8_t*>(&configRecord);
+  for (uint16_t i = 0; i < sizeof configRecord; ++i) image[ConfigHeaderSize + 1 + i] = record[i];
 }
 
-// Writes header, marker and record to the save file; false on any DOS error.
-bool WriteSaveFile() {
-  int16_t file = DosCreate(SaveFile);
+// The image written to `name` and read back whole; false on any failure.
+bool WriteChecked(const char* name, const Image& image) {
+  int16_t file = DosCreate(name);
   if (file == NoFile) return false;
-  bool ok = WriteAll(file, ConfigHeader, ConfigHeaderSize) && WriteAll(file, &EndOfText, 1) &&
-            WriteAll(file, &configRecord, sizeof configRecord);
-  return DosClose(file) && ok;
+  uint16_t done = 0;
+  bool written = DosWrite(file, image, ConfigFileSize, &done) && done == ConfigFileSize;
+  if (!DosClose(file) || !written) return false;
+  // A write error the disk gives only later (at close, or never) shows here.
+  uint8_t back[ConfigFileSize + 1];
+  if (ReadSettingsImage(name, back) != ConfigFileSize) return false;
+  for (uint16_t i = 0; i < ConfigFileSize; ++i)
+    if (back[i] != image[i]) return false;
+  return true;
+}
+
+// The scratch file to write: the first name that is free, or that is ours and holds
+// no settings still needed (`live`). False when every name is the user's.
+bool ChooseScratch(const char* live, char (&name)[ScratchNameSize]) {
+  for (uint16_t i = 0; i < ScratchNames; ++i) {
+    ScratchName(i, name);
+    int16_t attributes = DosFileAttributes(name);
+    if (attributes < 0) return true;
+    if (attributes == 0 && !TextEqual(name, live) && ScratchIsOurs(name)) return true;
+  }
+  return false;
+}
+
+// A delete or rename that reports a failure may still have been done (a network
+// disk that lost the reply): what the files show decides.
+bool Deleted(const char* name) { return DosDelete(name) || DosFileAttributes(name) < 0; }
+
+bool Renamed(const char* from, const char* to) {
+  return DosRename(from, to) || (DosFileAttributes(from) < 0 && DosFileExists(to));
 }
 
 }  // namespace
 
-SaveResult SaveConfigFile(const char* name) {
-  bool complete = WriteSaveFile();
-  // DOS renames never replace a file, so the old one goes first.
-  bool hadOld = DosFileExists(name);
-  bool oldGone = complete && (!hadOld || DosDelete(name));
-  if (oldGone && DosRename(SaveFile, name)) return SaveResult::Saved;
-  // The old file is gone and the rename failed: the settings live only in O.$$$.
-  if (oldGone && hadOld) return SaveResult::KeptInSaveFile;
-  DosDelete(SaveFile);
-  return SaveResult::NotSaved;
+SaveResult SaveConfigFile(const char* name, char (&keptIn)[ScratchNameSize]) {
+  int16_t old = DosFileAttributes(name);
+  // A read-only file, or something that is not a file, is the user's to keep.
+  if (old > 0) return SaveResult::NotSaved;
+  bool hadOld = old == 0;
+  // The scratch file that holds the settings saved last, when O.CNF is missing.
+  char live[ScratchNameSize] = "";
+  if (hadOld || !IsConfigFileName(name) || !FindRecoveryFile(live)) live[0] = 0;
+
+  char scratch[ScratchNameSize];
+  if (!ChooseScratch(live, scratch)) return SaveResult::NotSaved;
+  Image image;
+  BuildImage(image);
+  if (!WriteChecked(scratch, image) || (hadOld && !Deleted(name))) {
+    DosDelete(scratch);
+    return SaveResult::NotSaved;
+  }
+  if (Renamed(scratch, name)) {
+    // The settings that lived in a scratch file are in the named file now.
+    if (live[0] != 0) DosDelete(live);
+    return SaveResult::Saved;
+  }
+  // No file of that name now: the record stays in the scratch file, which the next
+  // start reads, unless an older scratch file holds the settings that start reads.
+  if (live[0] != 0) {
+    DosDelete(scratch);
+    return SaveResult::NotSaved;
+  }
+  for (uint16_t i = 0; i < ScratchNameSize; ++i) keptIn[i] = scratch[i];
+  return SaveResult::KeptInSaveFile;
 }
 
 void SaveAndExit() {
-  switch (SaveConfigFile(ConfigFile)) {
+  char keptIn[ScratchNameSize];
+  switch (SaveConfigFile(ConfigFile, keptIn)) {
     case SaveResult::Saved: LeaveSetup(nullptr, 0);
-    case SaveResult::KeptInSaveFile:
-      LeaveSetup("\a\n\tError H1736 : <O  DA  MI> Configuration kept in O.$$$, not in O.CNF..!\n", 255);
+    case SaveResult::KeptInSaveFile: {
+      char message[80];
+      FormatText(message, sizeof message,
+                 "\a\n\tError H1736 : <O  DA  MI> Configuration kept in %s, not in O.CNF..!\n", keptIn);
+      LeaveSetup(message, 255);
+    }
     case SaveResult::NotSaved: break;
   }
   LeaveSetup("\a\n\tError H1735 : <O  DA  MI> Configuration not saved, O.CNF unchanged..!\n", 255);

@@ -149,6 +149,36 @@ int16_t PickTextRow(int16_t column, int16_t firstRow, int16_t width, int16_t cou
   }
 }
 
+// DOS's break and critical-error vectors as found, while setup holds its own there.
+FarPtr foundVectors[2];
+bool holdingVectors = false;
+
+FarPtr SwapVector(uint8_t vector, FarPtr handler) {
+  FarPtr at = MakeFar(0, static_cast<uint16_t>(vector * 4));
+  FarPtr found{FarPeek16(at), FarPeek16(FarAdd(at, 2))};
+  DisableInterrupts();
+  FarPoke16(at, handler.off);
+  FarPoke16(FarAdd(at, 2), handler.seg);
+  EnableInterrupts();
+  return found;
+}
+
+// While graphics mode shows, a Ctrl-Break must not end setup (and leave the screen
+// in graphics), nor DOS ask "Abort, Retry, Fail?" over the screen: a critical error
+// fails the DOS call, and the save takes its "not saved" way.
+void HoldBreakAndCriticalErrors() {
+  foundVectors[0] = SwapVector(BreakVector, BreakIgnoredHandler());
+  foundVectors[1] = SwapVector(CriticalErrorVector, CriticalErrorFailsHandler());
+  holdingVectors = true;
+}
+
+void ReleaseBreakAndCriticalErrors() {
+  if (!holdingVectors) return;
+  SwapVector(BreakVector, foundVectors[0]);
+  SwapVector(CriticalErrorVector, foundVectors[1]);
+  holdingVectors = false;
+}
+
 }  // namespace
 
 void SelectAdapter(AdapterId* adapterId) {
@@ -179,6 +209,7 @@ void EnterGraphicsMode(AdapterId id) {
     DosExit(1);
   }
   const Adapter& adapter = Adapters[id - 1];
+  HoldBreakAndCriticalErrors();
   HerculesFlag = (adapter.traits & ProgramsHercules) != 0 ? 1 : 0;
   PlanarFlag = (adapter.traits & Planar) != 0 ? 1 : 0;
   InverseVideo = 0xFF;
@@ -206,6 +237,7 @@ void RestoreTextMode() {
     ProgramHercules(HerculesTextTable);
   else
     SetVideoMode(0, 0);
+  ReleaseBreakAndCriticalErrors();
 }
 
 void SetVideoMode(uint8_t mode, int16_t action) {

@@ -21,6 +21,8 @@ const char* AdapterLabel(AdapterId adapterId);
 void InitGraphics();
 // Records the adapter in configRecord, sets layout, bank order and polarity, enters its
 // graphics mode and clears the screen. An id outside 1..12 is fatal (exit status 1).
+// From here until RestoreTextMode setup holds DOS's break and critical-error vectors:
+// a break is ignored and a critical error fails the DOS call that met it.
 void EnterGraphicsMode(AdapterId adapterId);
 void RestoreTextMode();
 

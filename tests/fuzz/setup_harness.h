@@ -21,8 +21,8 @@ struct ParentFonts {
 
 // A fresh machine and setup's globals as at process start; the parent's font blocks
 // allocated and filled; the watch set to what setup may reach (the font blocks for
-// reading, the screen, the BIOS data area for reading, and the blocks setup allocates)
-// and turned on.
+// reading, the screen, the BIOS data area for reading, the break and critical-error
+// vectors, and the blocks setup allocates) and turned on.
 ParentFonts StartSetupMachine();
 // Makes the parent's blocks the ones setup draws with, as parent mode does.
 void UseParentFonts(const ParentFonts& fonts);

@@ -68,6 +68,10 @@ pc::Feed AtKey(uint16_t* word) {
 
 bool Exists(const char* name) { return std::filesystem::exists(name); }
 
+std::string BreakAndCriticalErrorVectors() {
+  return std::string(reinterpret_cast<const char*>(&pc::Machine().memory[BreakVector * 4]), 8);
+}
+
 std::vector<NamedKey> Keys(std::initializer_list<const char*> names) {
   std::vector<NamedKey> keys;
   for (const char* name : names) keys.push_back({name, pc::KeyWordByName(name).value()});
@@ -79,7 +83,7 @@ std::vector<NamedKey> Keys(std::initializer_list<const char*> names) {
 SessionResult RunSetupSession(KeySource source, SessionStart start) {
   ParentFonts fonts = StartSetupMachine();
   if (start.freeParagraphs >= 0) LeaveFreeParagraphs(static_cast<uint16_t>(start.freeParagraphs));
-  if (start.saveBlocked) std::filesystem::create_directory("O.$$$");
+  pc::Machine().writeProtected = start.saveBlocked ? 1 : 0;
   // What the file gives: the record the checks allow to keep its odd fields.
   WatchBus(false);
   LoadDefaults();
@@ -88,6 +92,7 @@ SessionResult RunSetupSession(KeySource source, SessionStart start) {
   bool hadFile = Exists(ConfigFile);
   std::string fileBefore = ReadWholeFile(ConfigFile);
   uint8_t textMode = BiosGetVideoMode();
+  std::string vectors = BreakAndCriticalErrorVectors();
 
   Session run{source, &record, {}, 0, {}, 0};
   session = &run;
@@ -111,12 +116,10 @@ SessionResult RunSetupSession(KeySource source, SessionStart start) {
     Check(status == 0 || status == 255, "setup ended other than by saving or quitting");
     Check(statusBox.seg == 0, "setup ended with the help line open");
     Check(BiosGetVideoMode() == textMode, "setup ended without giving text mode back");
-    Check(start.saveBlocked || !Exists("O.$$$"), "setup ended leaving its save file");
+    Check(BreakAndCriticalErrorVectors() == vectors, "setup ended holding DOS's break or critical-error vector");
+    Check(!Exists("O.$$$"), "setup ended leaving its save file");
   }
-  if (start.saveBlocked) {
-    Check(status != 0, "setup reported a save it could not make");
-    std::filesystem::remove("O.$$$");
-  }
+  if (start.saveBlocked) Check(status != 0, "setup reported a save it could not make");
   if (status == 0)
     Check(Exists(ConfigFile) && ReadWholeFile(ConfigFile) == ConfigFileBytes(configRecord),
           "O.CNF does not hold the record that was saved");

@@ -6,7 +6,8 @@
 //     as before a pop-up opened, the screen is what it was at that earlier wait;
 //   - no pop-up keeps its block, so setup never holds more than five;
 //   - the run ends only by saving (status 0, O.CNF holds the record) or quitting
-//     (status 255, O.CNF as it was), with the help line closed and text mode back.
+//     (status 255, O.CNF as it was), with the help line closed, text mode back and
+//     DOS's break and critical-error vectors as they were.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,8 @@ struct SessionResult {
 };
 
 // What a run may start with besides O.CNF: little memory left by the parent (QuitSetup
-// when a pop-up finds none), or a save file that cannot be made (O.$$$ a directory).
+// when a pop-up finds none), or a disk that cannot be written (write-protected: a save
+// meets DOS's critical error).
 struct SessionStart {
   int32_t freeParagraphs = -1;  // -1: all of DOS's memory
   bool saveBlocked = false;

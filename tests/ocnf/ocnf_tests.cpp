@@ -273,17 +273,29 @@ TEST_F(OcnfTest, AFailedSaveKeepsTheFileAndSaysSo) {
   std::string original = FileWith(Lived());
   std::filesystem::create_directory(dir.path() / "sub");
   dir.Write("sub/O.CNF", original);
-  std::filesystem::create_directory(dir.path() / "O.$$$");  // where the new file would be written
+  dir.Write("O.CNF", original);
+  std::filesystem::permissions(dir.path() / "O.CNF", std::filesystem::perms::owner_read);  // the user's to keep
   test::PcrunResult r = Ocnf({"set", "O.CNF", "speed=9600"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "ocnf: O.CNF: not saved; the file is as it was\n");
-  EXPECT_FALSE(Exists("O.CNF"));
+  EXPECT_EQ(dir.Read("O.CNF"), original);
 
   // The save is made beside the file, in its own directory.
   r = Ocnf({"set", "sub/O.CNF", "speed=9600"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Ocnf({"get", "sub/O.CNF", "speed"}).out, "9600\n");
   EXPECT_FALSE(Exists("sub/O.$$$"));
+}
+
+TEST_F(OcnfTest, AMissingOCnfStartsFromTheSettingsAFailedSaveKept) {
+  // A save whose rename failed: O.CNF is gone, the settings are in O.$$$.
+  dir.Write("O.$$$", FileWith(Lived()));
+  test::PcrunResult r = Ocnf({"set", "O.CNF", "speed=9600"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  ConfigRecord expected = Lived();
+  expected.speed = 3;  // 9600
+  EXPECT_EQ(dir.Read("O.CNF"), FileWith(expected));
+  EXPECT_FALSE(Exists("O.$$$")) << "the settings it held are in O.CNF now";
 }
 
 // ---- agreement with setup -----------------------------------------------------------

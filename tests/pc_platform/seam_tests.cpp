@@ -2,7 +2,10 @@
 // DOS memory semantics and the file services.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/host/dos_arena.h"
+#include "platform/host/machine.h"
 #include "platform/pc.h"
 #include "tests/support/test_support.h"
 
@@ -35,6 +38,7 @@ TEST_F(SeamTest, AllocationGivesABlockOfTheSizeAskedOrNone) {
   uint16_t b = DosAllocate(0x100);
   ASSERT_NE(a, 0);
   ASSERT_NE(b, 0);
+  EXPECT_EQ(FarPeek16(MakeFar(static_cast<uint16_t>(a - 1), 1)), 1) << "owned by the machine's first process";
   EXPECT_GE(b, a + 0x101) << "blocks must not overlap";
   EXPECT_EQ(DosAllocate(0xF000), 0) << "more than conventional memory holds";
   EXPECT_EQ(pc::ArenaParagraphsInUse(), 0x200u);
@@ -61,6 +65,64 @@ TEST_F(SeamTest, FilesAreUntranslatedBytesAndRenameNeverReplaces) {
   EXPECT_TRUE(DosDelete("C.BIN"));
   EXPECT_FALSE(DosFileExists("C.BIN"));
   EXPECT_EQ(DosOpenRead("C.BIN"), NoFile);
+}
+
+TEST_F(SeamTest, AChildsBlocksAreFreedWhenItEndsAndOnlyThose) {
+  test::ScratchDir dir;
+  uint16_t ours = DosAllocate(0x10);
+  // The child takes a block and runs a grandchild that cannot start: both end.
+  for (int run = 0; run < 3; ++run) EXPECT_EQ(test::RunHost("block_parent", {"4000", "NOSUCH.COM"}), 254);
+  EXPECT_EQ(pc::ArenaParagraphsInUse(), 0x10u) << "the child's block is freed, ours is kept";
+  DosFree(ours);
+}
+
+TEST_F(SeamTest, FileNamesMatchWithoutRegardToCase) {
+  test::ScratchDir dir;
+  dir.Write("o.cnf", "old");
+  EXPECT_TRUE(DosFileExists("O.CNF"));
+  int16_t f = DosCreate("O.Cnf");
+  ASSERT_NE(f, NoFile);
+  uint16_t done = 0;
+  ASSERT_TRUE(DosWrite(f, "new", 3, &done));
+  ASSERT_TRUE(DosClose(f));
+  EXPECT_EQ(dir.Read("o.cnf"), "new") << "the file of that name was cut, no second one made";
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "O.Cnf"));
+  dir.Write("x.bin", "x");
+  EXPECT_FALSE(DosRename("X.BIN", "O.CNF")) << "a rename never replaces, whatever the case";
+  EXPECT_TRUE(DosDelete("O.cNF"));
+  EXPECT_FALSE(DosFileExists("o.cnf"));
+  dir.InstallProgram("seam_child", "seamchld.com");
+  EXPECT_EQ(test::RunHost("seam_parent", {"SEAMCHLD.COM"}), 0) << "exec finds the program too";
+}
+
+TEST_F(SeamTest, AReadOnlyFileAndADirectoryAreNotReplacedOrDeleted) {
+  test::ScratchDir dir;
+  dir.Write("RO.BIN", "kept");
+  std::filesystem::permissions(dir.path() / "RO.BIN", std::filesystem::perms::owner_read);
+  std::filesystem::create_directory(dir.path() / "SUB");
+  EXPECT_EQ(DosFileAttributes("RO.BIN"), ReadOnlyAttribute);
+  EXPECT_EQ(DosFileAttributes("SUB"), DirectoryAttribute);
+  EXPECT_EQ(DosFileAttributes("NONE"), -1);
+  for (const char* name : {"RO.BIN", "SUB"}) {
+    EXPECT_EQ(DosCreate(name), NoFile) << name;
+    EXPECT_FALSE(DosDelete(name)) << name;
+  }
+  EXPECT_EQ(dir.Read("RO.BIN"), "kept");
+  EXPECT_TRUE(DosRename("RO.BIN", "RO2.BIN")) << "DOS renames a read-only file";
+}
+
+TEST_F(SeamTest, AProgramsOwnBreakAndCriticalErrorHandlersLetItGoOn) {
+  test::ScratchDir dir;
+  for (auto [vector, handler] : {std::pair{BreakVector, BreakIgnoredHandler()},
+                                 std::pair{CriticalErrorVector, CriticalErrorFailsHandler()}}) {
+    FarPoke16(MakeFar(0, vector * 4), handler.off);
+    FarPoke16(MakeFar(0, vector * 4 + 2), handler.seg);
+  }
+  pc::Machine().memory[pc::BiosData(0x71)] |= 0x80;  // Ctrl-Break was pressed
+  pc::Machine().writeProtected = 1;
+  EXPECT_EQ(DosCreate("A.BIN"), NoFile) << "the break is ignored and the write fails, nothing asked";
+  pc::Machine().writeProtected = 0;
+  EXPECT_NE(DosCreate("A.BIN"), NoFile);
 }
 
 }  // namespace

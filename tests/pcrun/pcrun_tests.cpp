@@ -168,12 +168,24 @@ TEST(Pcrun, KeyScriptsAndExitStatuses) {
       {{"--frobnicate", "--", Bin("key_echo")}, 125, "", "unknown option --frobnicate"},
       {{"--mode", "0x13", "--", Bin("key_echo")}, 125, "", "--mode"},
       {{"--", "no_such_program"}, 127, "", "no_such_program: program not found"},
+      {{"--keys", "@.", "--", Bin("key_echo")}, 125, "", "cannot read the key script .: Is a directory"},
+      {{"--keys", "@big.txt", "--", Bin("key_echo")}, 125, "", "is larger than 1048576 bytes"},
+      // DOS's break at its next console call, with DOS's own handler.
+      {{"--keys", "Ctrl-Break Esc", "--", Bin("key_echo"), "flush"}, 0, "key 0000\n^C\r\n", ""},
+      // A write on a write-protected disk, and DOS's own question: Retry, then Fail, or Abort.
+      {{"--write-protect", "--keys", "\"rf\"", "--", Bin("block_parent"), "16", "NOSUCH.COM"}, 254,
+       "\r\nWrite protect error writing drive C\r\nAbort, Retry, Fail?r\r\n"
+       "\r\nWrite protect error writing drive C\r\nAbort, Retry, Fail?f\r\n", ""},
+      {{"--write-protect", "--keys", "\"a\"", "--", Bin("block_parent"), "16", "NOSUCH.COM"}, 0,
+       "\r\nWrite protect error writing drive C\r\nAbort, Retry, Fail?a\r\n", ""},
   };
   for (const Case& c : cases) {
     test::ScratchDir dir;
     dir.Write("script.txt", "F1\nEsc\n");
+    dir.Write("big.txt", std::string(pcrun::KeyScriptBytesMax + 1, ' '));
     RunResult r = Pcrun(c.args);
-    std::string what = c.args[0] + " " + c.args[1];
+    std::string what;
+    for (const std::string& a : c.args) what += a + " ";
     EXPECT_EQ(r.status, c.status) << what << ": " << r.err;
     EXPECT_EQ(r.out, c.out) << what;
     if (c.said.empty()) {
@@ -182,6 +194,65 @@ TEST(Pcrun, KeyScriptsAndExitStatuses) {
       EXPECT_NE(r.err.find(c.said), std::string::npos) << what << ": " << r.err;
       EXPECT_EQ(Lines(r.err), 1) << what << ": " << r.err;
     }
+  }
+}
+
+// The program that pcrun started (its only child), once it runs.
+pid_t ProgramOf(pid_t pcrun) {
+  for (int tries = 0; tries < 500; ++tries) {
+    for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
+      std::ifstream stat(e.path() / "stat");
+      std::string pid, name, state;
+      pid_t parent = 0;
+      if (stat >> pid >> name >> state >> parent && parent == pcrun) return std::stoi(pid);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+// Ended (no process, or one that only waits to be reaped), within a few seconds.
+bool Ends(pid_t pid) {
+  for (int tries = 0; tries < 500; ++tries) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string id, name, state;
+    if (!(stat >> id >> name >> state) || state == "Z" || state == "X") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(Pcrun, TheProgramEndsWithPcrunWhateverSignalEndsIt) {
+  for (int signal : {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGALRM, SIGKILL}) {
+    test::ScratchDir dir;
+    pid_t pcrun = StartPcrun({"--timeout", "0", "--", Bin("run_child"), Bin("key_echo")});
+    pid_t program = ProgramOf(pcrun);
+    ASSERT_GT(program, 0) << strsignal(signal);
+    pid_t child = ProgramOf(program);
+    ASSERT_GT(child, 0) << strsignal(signal);
+    kill(pcrun, signal);
+    RunResult r = FinishPcrun(pcrun);
+    EXPECT_TRUE(Ends(program)) << strsignal(signal) << ": the program outlived pcrun";
+    EXPECT_TRUE(Ends(child)) << strsignal(signal) << ": the program's child outlived pcrun";
+    if (signal == SIGKILL) continue;
+    EXPECT_EQ(r.status, 128 + signal) << strsignal(signal);
+    EXPECT_NE(r.err.find("program stopped"), std::string::npos) << r.err;
+  }
+}
+
+TEST(Pcrun, AProgramEndedByASignalGivesItsNumberNotAStatusOfItsOwn) {
+  // SIGABRT is also how a fault the sanitizers find ends a host program.
+  for (int signal : {SIGABRT, SIGTERM, SIGKILL}) {
+    test::ScratchDir dir;
+    pid_t pcrun = StartPcrun({"--timeout", "0", "--", Bin("key_echo")});
+    pid_t program = ProgramOf(pcrun);
+    ASSERT_GT(program, 0);
+    kill(program, signal);
+    RunResult r = FinishPcrun(pcrun);
+    EXPECT_EQ(r.status, 128 + signal) << strsignal(signal);
+    EXPECT_EQ(r.err.rfind("pcrun: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("ended by signal " + std::to_string(signal)), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -110,21 +111,59 @@ TEST_F(StartupTest, LeavingWithoutSavingLeavesTheFileAsItWas) {
 
 TEST_F(StartupTest, AFailedSaveLosesNothingAndSaysSo) {
   InstallFonts();
-  // A directory where the file should go, and one where the new file would be made.
-  std::filesystem::create_directory(dir.path() / "O.CNF");
-  test::PcrunResult r = Setup(SaveKeys);
-  EXPECT_EQ(r.status, 255);
-  EXPECT_NE(r.out.find("not saved"), std::string::npos) << r.out;
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "O.CNF"));
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "O.$$$"));
-
-  std::filesystem::remove(dir.path() / "O.CNF");
   std::string original = FileWith(Distinctive());
-  dir.Write("O.CNF", original);
+  // (what, how the disk is made, pcrun's options): each save fails with the message,
+  // O.CNF as it was, no scratch file left and nothing asked over the screen.
+  struct Case {
+    const char* what;
+    void (*prepare)(const std::string& original);
+    std::vector<std::string> options;
+  } cases[] = {
+      {"a directory where the file should go",
+       [](const std::string&) { std::filesystem::create_directory("O.CNF"); }, {}},
+      {"a read-only O.CNF",
+       [](const std::string& o) {
+         std::ofstream("O.CNF", std::ios::binary) << o;
+         std::filesystem::permissions("O.CNF", std::filesystem::perms::owner_read);
+       },
+       {}},
+      {"a write-protected disk", [](const std::string& o) { std::ofstream("O.CNF", std::ios::binary) << o; },
+       {"--write-protect"}},
+  };
+  for (const Case& c : cases) {
+    test::ScratchDir here;
+    here.InstallProgram("ODAMI.FNT", "ODAMI.FNT");
+    c.prepare(original);
+    std::vector<std::string> args = c.options;
+    for (const char* a : {"--keys", SaveKeys, "--"}) args.push_back(a);
+    args.push_back(test::Bin("setup"));
+    test::PcrunResult r = test::Pcrun(args);
+    EXPECT_EQ(r.status, 255) << c.what;
+    EXPECT_EQ(r.out, "\a\n\tError H1735 : <O  DA  MI> Configuration not saved, O.CNF unchanged..!\n") << c.what;
+    if (!std::filesystem::is_directory("O.CNF")) EXPECT_EQ(here.Read("O.CNF"), original) << c.what;
+    EXPECT_FALSE(std::filesystem::exists("O.$$$")) << c.what;
+  }
+}
+
+TEST_F(StartupTest, ABreakInGraphicsModeDoesNotEndSetup) {
+  InstallFonts();
+  // DOS sees the break at setup's next DOS call (a pop-up's memory) and echoes it; DOS's
+  // own handler would end setup there, in graphics mode, with status 0 and no file.
+  test::PcrunResult r = Setup("Enter Ctrl-Break Right End Up Enter");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "^C\r\n");
+  EXPECT_EQ(dir.Read("O.CNF").size(), ConfigFileSize);
+}
+
+TEST_F(StartupTest, ASaveGoesPastAScratchNameThatIsNotOurs) {
+  InstallFonts();
   std::filesystem::create_directory(dir.path() / "O.$$$");
-  r = Setup(SaveKeys);
-  EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(dir.Read("O.CNF"), original);
+  dir.Write("O.$01", "the user's own notes");
+  test::PcrunResult r = Setup(SaveKeys);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(dir.Read("O.$01"), "the user's own notes");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "O.$$$"));
+  EXPECT_EQ(dir.Read("O.CNF").size(), ConfigFileSize);
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
   // A terminal shows DOS text as the PC would; a pipe or file gets the program's bytes.
   if (o.utf8 || isatty(STDOUT_FILENO)) pc::Machine().consoleUtf8 |= pc::ConsoleUtf8Bit(pc::ConsoleStream::Output);
   if (o.utf8 || isatty(STDERR_FILENO)) pc::Machine().consoleUtf8 |= pc::ConsoleUtf8Bit(pc::ConsoleStream::Error);
+  pc::Machine().writeProtected = o.writeProtect ? 1 : 0;
   if (!SetUpKeys(o, &error)) return Fail(error);
   pc::SetEndOfRunSnapshots(AbsolutePath(o.screenshot), AbsolutePath(o.videoDump));
   pcrun::WavFile wav;
@@ -144,13 +145,17 @@ int main(int argc, char** argv) {
   char tail[CommandTailMax + 1];
   BuildCommandTail(args.data(), tail);
 
-  signal(SIGINT, OnSignal);
-  signal(SIGTERM, OnSignal);
+  // Every signal that would end pcrun stops the program first; one that cannot be
+  // caught (SIGKILL) or a crash of pcrun ends it too (RunProgram ties it to pcrun).
+  for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                SIGPOLL, SIGPWR, SIGSTKFLT, SIGXCPU, SIGXFSZ})
+    signal(s, OnSignal);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signal(s, OnSignal);
   signal(SIGPIPE, SIG_IGN);
   std::atomic<bool> done{false};
-  int status = 0;
+  int status = 0, endedBySignal = 0;
   std::thread runner([&] {
-    status = pc::RunProgram(path, o.program[0], tail, pc::ProcessGroup::Own);
+    status = pc::RunProgram(path, o.program[0], tail, pc::ProcessGroup::Own, &endedBySignal);
     done.store(true);
   });
 
@@ -202,6 +207,11 @@ int main(int argc, char** argv) {
   } else if (int s = stopSignal.load()) {
     Fail(std::string(strsignal(s)) + ": program stopped");
     exitStatus = 128 + s;
+  } else if (endedBySignal != 0) {
+    // A crash must not pass for one of the program's own statuses.
+    Fail(o.program[0] + " ended by signal " + std::to_string(endedBySignal) + " (" + strsignal(endedBySignal) + ")",
+         128 + endedBySignal);
+    exitStatus = 128 + endedBySignal;
   } else {
     pc::TakeEndOfRunSnapshots();
   }

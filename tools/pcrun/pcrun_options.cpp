@@ -3,8 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "platform/host/display_modes.h"
 
@@ -17,14 +16,30 @@ bool ReadScript(const std::string& value, std::string* script, std::string* erro
     *script = value;
     return true;
   }
-  std::ifstream in(value.substr(1), std::ios::binary);
-  if (!in) {
-    *error = "cannot read the key script " + value.substr(1) + ": " + std::strerror(errno);
+  std::string name = value.substr(1);
+  std::FILE* in = std::fopen(name.c_str(), "rb");
+  if (in == nullptr) {
+    *error = "cannot read the key script " + name + ": " + std::strerror(errno);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  *script = text.str();
+  // Read in pieces and stopped at the limit, so that no file (a device that never ends)
+  // is taken whole into memory.
+  char piece[4096];
+  size_t got = 0;
+  script->clear();
+  while ((got = std::fread(piece, 1, sizeof piece, in)) > 0 && script->size() <= KeyScriptBytesMax)
+    script->append(piece, got);
+  bool failed = std::ferror(in) != 0;
+  int readError = errno;
+  std::fclose(in);
+  if (failed) {
+    *error = "cannot read the key script " + name + ": " + std::strerror(readError);
+    return false;
+  }
+  if (script->size() > KeyScriptBytesMax) {
+    *error = "the key script " + name + " is larger than " + std::to_string(KeyScriptBytesMax) + " bytes";
+    return false;
+  }
   return true;
 }
 
@@ -84,6 +99,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.utf8 = true;
     } else if (arg == "--window") {
       o.window = true;
+    } else if (arg == "--write-protect") {
+      o.writeProtect = true;
     } else if (arg == "--keys" || arg == "--type-ahead") {
       std::string script;
       if (!take(&v) || !ReadScript(v, &script, error)) return std::nullopt;
@@ -157,12 +174,14 @@ options:
   --utf8                 DOS console output turned from code page 437 into UTF-8 even
                          when standard output is not a terminal (on a terminal it
                          always is; into a pipe or a file the bytes stay as they are)
+  --write-protect        the current directory acts as a write-protected disk: a DOS
+                         call that would write raises DOS's critical error (INT 24h)
   --help                 this text
   --version              pcrun's version
 
 key scripts: tokens separated by blanks, case-sensitive
   Enter Esc Space Tab Backspace Del Ins Home End PgUp PgDn Up Down Left Right
-  F1 .. F10   Alt-A .. Alt-Z   Ctrl-A .. Ctrl-Z
+  F1 .. F10   Alt-A .. Alt-Z   Ctrl-A .. Ctrl-Z   Ctrl-Break
   "text"          typed character by character on the US keyboard (\" and \\ escape)
   shot:FILE.png   a screenshot at that point
   dump:FILE       a video dump at that point
@@ -172,7 +191,7 @@ keyboard or tests it for a key; a flush never takes one.
 exit status: the program's own; 124 when a used-up script, the timeout or a closed
 window ended the run; 125 for pcrun's own failures (bad options, an unknown token,
 no display for --window, a picture that cannot be written); 127 when the program
-cannot be found or started.
+cannot be found or started; 128 + N when signal N ended pcrun or the program.
 )";
 }
 

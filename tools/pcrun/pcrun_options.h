@@ -1,6 +1,7 @@
 // pcrun's command line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ constexpr int FailureStatus = 125;   // bad options, an unknown token, no displa
 constexpr int NotFoundStatus = 127;  // the program cannot be found or started
 
 constexpr uint32_t DefaultTimeoutSeconds = 60;
+// The most text --keys and --type-ahead take, from the command line or a file: far more
+// than the steps a machine holds (pc::ScriptStepsMax) can use.
+constexpr size_t KeyScriptBytesMax = 1 << 20;
 
 struct Options {
   bool help = false;
@@ -27,6 +31,7 @@ struct Options {
   std::string wav;
   uint32_t cpuSpeed = 0;                 // 0: the machine's default
   uint8_t videoMode = 3;
+  bool writeProtect = false;             // the current directory as a write-protected disk
   std::optional<uint32_t> timeoutSeconds;  // none given: 60 headless, none with a window
   std::vector<std::string> program;     // PROGRAM ARGS...
 };

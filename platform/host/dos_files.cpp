@@ -1,0 +1,196 @@
+// DOS's file services over the current directory, as DOS does them: names matched
+// without regard to case, read-only files that cannot be replaced or deleted, renames
+// that never replace a file, untranslated bytes, and the critical error of a
+// write-protected disk.
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/host/dos_files.h"
+#include "platform/host/host_bios.h"
+#include "platform/host/host_interrupts.h"
+#include "platform/host/machine.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+std::string HostName(const char* name) {
+  struct stat st;
+  if (lstat(name, &st) == 0) return name;
+  std::string path = name;
+  size_t slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* d = opendir(directory.c_str());
+  if (d == nullptr) return path;
+  std::string found = path;
+  while (dirent* e = readdir(d)) {
+    if (strcasecmp(e->d_name, base.c_str()) == 0) {
+      found = slash == std::string::npos ? e->d_name : directory + e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+namespace {
+
+bool IsReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+int16_t Handle(int fd) {
+  if (fd < 0) return NoFile;
+  if (fd > 0x7FFF) {
+    close(fd);
+    return NoFile;
+  }
+  return static_cast<int16_t>(fd);
+}
+
+// What DOS's own handler does: asks on the console and reads the answer.
+CriticalAnswer AskAbortRetryFail() {
+  ConsoleOutput("\r\nWrite protect error writing drive C\r\nAbort, Retry, Fail?", -1);
+  for (;;) {
+    char c = static_cast<char>(BiosReadKey() | 0x20);
+    CriticalAnswer answer = c == 'a' ? CriticalAnswer::Abort : c == 'r' ? CriticalAnswer::Retry
+                            : c == 'f' ? CriticalAnswer::Fail : CriticalAnswer::Ignore;
+    if (answer == CriticalAnswer::Ignore) continue;
+    char echo[] = {c, '\r', '\n'};
+    ConsoleOutput(echo, 3);
+    return answer;
+  }
+}
+
+// A call that writes to the disk: on a write-protected disk (the machine's switch, or
+// a read-only host file system) it raises the critical error until the answer is
+// Fail, and is then refused.
+template <typename Operation>
+bool Writing(Operation operation) {
+  for (;;) {
+    if (Machine().writeProtected == 0) {
+      errno = 0;
+      if (operation()) return true;
+      if (errno != EROFS) return false;
+    }
+    if (RaiseWriteProtectError() == CriticalAnswer::Fail) return false;
+  }
+}
+
+// rename without replacing, as DOS renames: the host's flag where the file system takes
+// it, a new link where it takes those, else a rename after looking.
+bool RenameNoReplace(const char* from, const char* to) {
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (link(from, to) == 0) {
+    if (unlink(from) == 0) return true;
+    unlink(to);  // the file keeps its one name
+    return false;
+  }
+  if (errno == EEXIST) return false;
+  struct stat st;
+  if (lstat(to, &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return rename(from, to) == 0;
+}
+
+}  // namespace
+
+CriticalAnswer RaiseWriteProtectError() {
+  MachineState& m = Machine();
+  FarPtr handler = InterruptVector(CriticalErrorVector);
+  CriticalAnswer answer;
+  if (FarLinear(handler) == FarLinear(DosDefaultCriticalHandler)) {
+    answer = AskAbortRetryFail();
+  } else {
+    m.criticalAnswer = static_cast<uint8_t>(CriticalAnswer::Fail);
+    CallHandler(handler);
+    answer = static_cast<CriticalAnswer>(m.criticalAnswer & 3);
+  }
+  if (answer == CriticalAnswer::Abort) throw ProgramExit{0};
+  return answer == CriticalAnswer::Retry ? CriticalAnswer::Retry : CriticalAnswer::Fail;
+}
+
+}  // namespace pc
+
+int16_t DosFileAttributes(const char* name) {
+  pc::DosBreakCheck();
+  struct stat st;
+  if (stat(pc::HostName(name).c_str(), &st) != 0) return -1;
+  if (S_ISDIR(st.st_mode)) return DirectoryAttribute;
+  if (!S_ISREG(st.st_mode)) return -1;
+  return pc::IsReadOnly(st) ? ReadOnlyAttribute : 0;
+}
+
+int16_t DosOpenRead(const char* name) {
+  if (!DosFileExists(name)) return NoFile;
+  return pc::Handle(open(pc::HostName(name).c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+int16_t DosCreate(const char* name) {
+  pc::DosBreakCheck();
+  std::string file = pc::HostName(name);
+  struct stat st;
+  // DOS cuts an existing file only when it may be written.
+  if (stat(file.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || pc::IsReadOnly(st))) return NoFile;
+  int fd = -1;
+  pc::Writing([&] { return (fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) >= 0; });
+  return pc::Handle(fd);
+}
+
+bool DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done) {
+  pc::DosBreakCheck();
+  ssize_t n = read(handle, buffer, count);
+  if (n < 0) return false;
+  *done = static_cast<uint16_t>(n);
+  return true;
+}
+
+bool DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+  pc::DosBreakCheck();
+  // Handles 1 and 2 are DOS's console: the text screen as well as the host's stream.
+  if (handle == 1 || handle == 2) {
+    pc::ConsoleOutput(static_cast<const char*>(buffer), count,
+                      handle == 2 ? pc::ConsoleStream::Error : pc::ConsoleStream::Output);
+    *done = count;
+    return true;
+  }
+  // A full disk is no error to DOS: the count tells how much went.
+  uint16_t written = 0;
+  bool ok = pc::Writing([&] {
+    while (written < count) {
+      ssize_t n = write(handle, static_cast<const uint8_t*>(buffer) + written, count - written);
+      if (n < 0) return errno == ENOSPC;
+      if (n == 0) break;
+      written = static_cast<uint16_t>(written + n);
+    }
+    return true;
+  });
+  *done = written;
+  return ok;
+}
+
+bool DosClose(int16_t handle) {
+  pc::DosBreakCheck();
+  return close(handle) == 0;
+}
+
+bool DosDelete(const char* name) {
+  // Only a file that may be written: not a directory, not a read-only file.
+  if (DosFileAttributes(name) != 0) return false;
+  std::string file = pc::HostName(name);
+  return pc::Writing([&] { return unlink(file.c_str()) == 0; });
+}
+
+bool DosRename(const char* from, const char* to) {
+  if (!DosFileExists(from) || DosFileAttributes(to) >= 0) return false;
+  std::string source = pc::HostName(from);
+  return pc::Writing([&] { return pc::RenameNoReplace(source.c_str(), to); });
+}

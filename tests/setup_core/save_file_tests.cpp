@@ -1,0 +1,213 @@
+// The settings file through the scratch files: which file a start reads when O.CNF is
+// missing, and what a save leaves in the directory for every kind of file that may
+// hold the names it uses.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "platform/host/machine.h"
+#include "platform/pc.h"
+#include "setup/core/config_record.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string SettingsFile(const ConfigRecord& r) {
+  return std::string(ConfigHeader, ConfigHeaderSize) + '\x1A' + std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
+ConfigRecord Numbered(uint8_t n) {
+  ConfigRecord r{};
+  auto* bytes = reinterpret_cast<uint8_t*>(&r);
+  for (size_t i = 0; i < sizeof r; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + n);
+  return r;
+}
+
+const ConfigRecord Old = Numbered(1), Scratch = Numbered(2), Saved = Numbered(3);
+
+// A directory as names and what they hold: file bytes, or one of the marks below.
+using Files = std::map<std::string, std::string>;
+const std::string Dir = "<dir>";
+const std::string ReadOnlyMark = "<ro>";  // ends a file's content: the file is read-only
+const std::string UsersFile = "the user's own notes";
+
+void Make(const Files& files) {
+  for (const auto& [name, content] : files) {
+    if (content == Dir) {
+      fs::create_directory(name);
+      continue;
+    }
+    bool readOnly = content.size() >= ReadOnlyMark.size() && content.ends_with(ReadOnlyMark);
+    std::ofstream(name, std::ios::binary) << (readOnly ? content.substr(0, content.size() - ReadOnlyMark.size()) : content);
+    if (readOnly) chmod(name.c_str(), 0444);
+  }
+}
+
+Files Listing() {
+  Files files;
+  for (const fs::directory_entry& e : fs::directory_iterator(".")) {
+    std::string name = e.path().filename().string();
+    if (e.is_directory()) {
+      files[name] = Dir;
+      continue;
+    }
+    files[name] = test::ReadFile(e.path());
+    struct stat st;
+    if (stat(e.path().c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) files[name] += ReadOnlyMark;
+  }
+  return files;
+}
+
+std::string Show(const Files& files) {
+  std::string s;
+  for (const auto& [name, content] : files) {
+    std::string what = content == Dir ? "a directory" : content == SettingsFile(Old) ? "Old"
+                       : content == SettingsFile(Scratch) ? "Scratch" : content == SettingsFile(Saved) ? "Saved"
+                       : std::to_string(content.size()) + " bytes";
+    s += name + " (" + what + ") ";
+  }
+  return s;
+}
+
+class SettingsFileTest : public test::MachineTest {
+ protected:
+  // configRecord saved to O.CNF.
+  static SaveResult Save() {
+    char keptIn[ScratchNameSize];
+    return SaveConfigFile(ConfigFile, keptIn);
+  }
+  test::ScratchDir dir;
+};
+
+// ---- which file a start reads -------------------------------------------------------
+
+struct StartCase {
+  const char* what;
+  Files files;
+  const ConfigRecord* loaded;  // nullptr: the defaults
+};
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.what; }
+
+Files UsersFilesUpTo(int last) {
+  Files files;
+  for (uint16_t i = 0; i <= last; ++i) {
+    char name[ScratchNameSize];
+    ScratchName(i, name);
+    files[name] = UsersFile;
+  }
+  return files;
+}
+
+const StartCase StartCases[] = {
+    {"O.CNF wins over a scratch file", {{"O.CNF", SettingsFile(Old)}, {"O.$$$", SettingsFile(Scratch)}}, &Old},
+    {"without O.CNF, the scratch file of a failed rename", {{"O.$$$", SettingsFile(Scratch)}}, &Scratch},
+    {"a scratch file one byte short is the user's", {{"O.$$$", SettingsFile(Scratch).substr(1)}}, nullptr},
+    {"a scratch file one byte long is the user's", {{"O.$$$", SettingsFile(Scratch) + "x"}}, nullptr},
+    {"a scratch file without the end mark is the user's",
+     {{"O.$$$", SettingsFile(Scratch).replace(ConfigHeaderSize, 1, "\x1B")}}, nullptr},
+    {"past the user's O.$$$ to O.$01", {{"O.$$$", UsersFile}, {"O.$01", SettingsFile(Scratch)}}, &Scratch},
+    {"past a directory O.$$$ to O.$01", {{"O.$$$", Dir}, {"O.$01", SettingsFile(Scratch)}}, &Scratch},
+    {"no further than the first free name", {{"O.$$$", UsersFile}, {"O.$02", SettingsFile(Scratch)}}, nullptr},
+    {"a name matched without regard to case", {{"o.$$$", SettingsFile(Scratch)}}, &Scratch},
+};
+
+class StartTest : public SettingsFileTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartTest, ReadsTheFileThatHoldsTheSettings) {
+  const StartCase& c = GetParam();
+  configRecord = ConfigRecord{};
+  LoadDefaults();
+  ConfigRecord defaults = configRecord;
+  Make(c.files);
+  configRecord = ConfigRecord{};
+  LoadDefaults();
+  const ConfigRecord& expected = c.loaded != nullptr ? *c.loaded : defaults;
+  EXPECT_EQ(std::memcmp(&configRecord, &expected, sizeof expected), 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scratch, StartTest, ::testing::ValuesIn(StartCases));
+
+TEST_F(SettingsFileTest, AllHundredScratchNamesOfTheUsersAreLookedAt) {
+  Files files = UsersFilesUpTo(ScratchNames - 1);
+  files.erase("O.$99");
+  files["O.$99"] = SettingsFile(Scratch);
+  Make(files);
+  LoadDefaults();
+  EXPECT_EQ(std::memcmp(&configRecord, &Scratch, sizeof Scratch), 0);
+}
+
+// ---- what a save leaves ---------------------------------------------------------------
+
+struct SaveCase {
+  const char* what;
+  Files before;
+  SaveResult outcome;
+  Files after;  // for NotSaved: the same as before
+};
+void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.what; }
+
+const std::string OldFile = SettingsFile(Old), ScratchFile = SettingsFile(Scratch), SavedFile = SettingsFile(Saved);
+
+const SaveCase SaveCases[] = {
+    {"a first save", {}, SaveResult::Saved, {{"O.CNF", SavedFile}}},
+    {"over the old file", {{"O.CNF", OldFile}}, SaveResult::Saved, {{"O.CNF", SavedFile}}},
+    {"beside the user's O.$$$", {{"O.CNF", OldFile}, {"O.$$$", UsersFile}}, SaveResult::Saved,
+     {{"O.CNF", SavedFile}, {"O.$$$", UsersFile}}},
+    {"beside a directory O.$$$", {{"O.CNF", OldFile}, {"O.$$$", Dir}}, SaveResult::Saved,
+     {{"O.CNF", SavedFile}, {"O.$$$", Dir}}},
+    {"over an old scratch file of ours", {{"O.CNF", OldFile}, {"O.$$$", ScratchFile}}, SaveResult::Saved,
+     {{"O.CNF", SavedFile}}},
+    {"beside a read-only scratch file of ours", {{"O.CNF", OldFile}, {"O.$$$", ScratchFile + ReadOnlyMark}},
+     SaveResult::Saved, {{"O.CNF", SavedFile}, {"O.$$$", ScratchFile + ReadOnlyMark}}},
+    {"from the settings kept in O.$$$", {{"O.$$$", ScratchFile}}, SaveResult::Saved, {{"O.CNF", SavedFile}}},
+    {"from the settings kept in O.$01", {{"O.$$$", UsersFile}, {"O.$01", ScratchFile}}, SaveResult::Saved,
+     {{"O.CNF", SavedFile}, {"O.$$$", UsersFile}}},
+    {"from O.$$$ beside the user's O.$01", {{"O.$$$", ScratchFile}, {"O.$01", UsersFile}}, SaveResult::Saved,
+     {{"O.CNF", SavedFile}, {"O.$01", UsersFile}}},
+    {"over a lower-case o.cnf", {{"o.cnf", OldFile}}, SaveResult::Saved, {{"O.CNF", SavedFile}}},
+    {"not over a read-only O.CNF", {{"O.CNF", OldFile + ReadOnlyMark}}, SaveResult::NotSaved, {}},
+    {"not over a directory O.CNF", {{"O.CNF", Dir}}, SaveResult::NotSaved, {}},
+};
+
+class SaveTest : public SettingsFileTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveTest, NeverWritesOverAFileThatIsNotOurs) {
+  const SaveCase& c = GetParam();
+  Make(c.before);
+  configRecord = Saved;
+  EXPECT_EQ(static_cast<int>(Save()), static_cast<int>(c.outcome)) << c.what;
+  Files expected = c.outcome == SaveResult::NotSaved ? c.before : c.after;
+  EXPECT_EQ(Listing(), expected) << c.what << ": " << Show(Listing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scratch, SaveTest, ::testing::ValuesIn(SaveCases));
+
+TEST_F(SettingsFileTest, WhenEveryScratchNameIsTheUsersNothingIsWritten) {
+  Files files = UsersFilesUpTo(ScratchNames - 1);
+  files["O.CNF"] = OldFile;
+  Make(files);
+  configRecord = Saved;
+  EXPECT_EQ(static_cast<int>(Save()), static_cast<int>(SaveResult::NotSaved));
+  EXPECT_EQ(Listing(), files);
+}
+
+TEST_F(SettingsFileTest, AWriteProtectedDiskFailsTheSaveThroughTheCriticalError) {
+  Make({{"O.CNF", OldFile}});
+  // As setup holds the vector in graphics mode: the error fails the call, nothing asks.
+  FarPoke16(MakeFar(0, CriticalErrorVector * 4), CriticalErrorFailsHandler().off);
+  FarPoke16(MakeFar(0, CriticalErrorVector * 4 + 2), CriticalErrorFailsHandler().seg);
+  pc::Machine().writeProtected = 1;
+  configRecord = Saved;
+  EXPECT_EQ(static_cast<int>(Save()), static_cast<int>(SaveResult::NotSaved));
+  pc::Machine().writeProtected = 0;
+  EXPECT_EQ(Listing(), Files({{"O.CNF", OldFile}}));
+}
+
+}  // namespace
