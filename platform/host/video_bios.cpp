@@ -99,9 +99,11 @@ void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, u
                   uint8_t right) {
   pc::MachineState& m = Machine();
   if (!InTextMode(m)) return;
-  // The BIOS brings a window that reaches past the screen back onto it.
+  // The BIOS brings a window that reaches past the screen back onto it: 80 columns,
+  // and the rows that 0040:0084 counts (43 or 50 after a smaller font is loaded).
+  uint8_t lastRow = m.memory[BiosData(0x84)];
   if (right > 79) right = 79;
-  if (bottom > 24) bottom = 24;
+  if (bottom > lastRow) bottom = lastRow;
   if (left > right || top > bottom) return;
   uint32_t base = pc::CurrentDisplay(m).base;
   int height = bottom - top + 1;

@@ -47,6 +47,7 @@ struct Line {
   int16_t x, y;
   char text[WorkSize];
   int16_t length;
+  bool edited;  // by any key: an unedited text is given back as it came
 
   void Clear(int16_t position, int16_t columns) const {
     FillCells((x >> 3) + position, y >> 2, columns, 4, static_cast<uint8_t>(InverseVideo));
@@ -56,6 +57,7 @@ struct Line {
     Clear(0, length + 1);
     text[0] = 0;
     length = 0;
+    edited = true;
   }
   // Removes the byte at `position`; the tail moves one column left.
   void Remove(int16_t position) {
@@ -63,12 +65,14 @@ struct Line {
     DrawFrom(position);
     Clear(length - 1, 1);
     --length;
+    edited = true;
   }
   // Inserts a byte at `position`; the tail moves one column right.
   void Insert(int16_t position, char c) {
     for (int16_t i = length + 1; i > position; --i) text[i] = text[i - 1];
     text[position] = c;
     ++length;
+    edited = true;
     DrawFrom(position);
   }
 };
@@ -101,13 +105,14 @@ int16_t EditLine(int16_t x, int16_t y, int16_t capacity, int16_t cursor, int16_t
   int16_t max = capacity > 0 ? capacity - 1 : 0;
   DosFlushKeyboard();
 
-  // A text longer than the buffer can hold (from a file) is taken up to its capacity.
+  // A text longer than the buffer can hold (from a file) is shown up to its capacity.
   Line line;
   line.x = x;
   line.y = y;
   line.length = BoundedLength(text, max);
   for (int16_t i = 0; i < line.length; ++i) line.text[i] = text[i];
   line.text[line.length] = 0;
+  line.edited = false;
   if (cursor < 0 || cursor > line.length) cursor = line.length;
 
   line.Clear(0, max);
@@ -150,7 +155,8 @@ int16_t EditLine(int16_t x, int16_t y, int16_t capacity, int16_t cursor, int16_t
   }
 
   if (key == Key::Esc) return 0;
-  StoreEditedText(text, line.text);
+  // A text from the file that is longer than the editor takes stays whole unless edited.
+  if (line.edited) StoreEditedText(text, line.text);
   return 1;
 }
 

@@ -184,7 +184,10 @@ void ReleaseBreakAndCriticalErrors() {
 void SelectAdapter(AdapterId* adapterId) {
   DetectTextScreen();
   SetTextCursor(0);
-  BiosScrollUp(0, ScreenAttribute, 0, 0, 24, 79);
+  // Every row of the screen: the BIOS keeps their number less one at 0040:0084 (an
+  // EGA or later; earlier cards leave it 0 and show 25).
+  uint8_t lastRow = FarPeek8(MakeFar(0x0040, 0x0084));
+  BiosScrollUp(0, ScreenAttribute, 0, 0, lastRow < 24 ? 24 : lastRow, 79);
   DrawTextBox(29, 7, 21, 14);
   WriteTextString(29, 6, " Select Graphic Card ");
   ToggleTextHighlight(29, 6, 21);

@@ -76,6 +76,12 @@ TEST_F(SeamTest, AChildsBlocksAreFreedWhenItEndsAndOnlyThose) {
   DosFree(ours);
 }
 
+TEST_F(SeamTest, TheTestParentWritesABlockOfAlmost64KB) {
+  test::ScratchDir dir;
+  EXPECT_EQ(test::RunHost("block_parent", {"65535", "NOSUCH.COM"}), 254);
+  EXPECT_EQ(dir.Read("BLOCKS.BIN"), std::string(65535, '\xA5'));
+}
+
 TEST_F(SeamTest, FileNamesMatchWithoutRegardToCase) {
   test::ScratchDir dir;
   dir.Write("o.cnf", "old");

@@ -54,12 +54,15 @@ int ProgramMain(int argc, char** argv) {
   if (file != NoFile) {
     static uint8_t chunk[512];
     for (int b = 0; b < count; ++b) {
-      for (uint16_t at = 0; at < sizes[b]; at += sizeof chunk) {
-        uint16_t left = static_cast<uint16_t>(sizes[b] - at);
+      // Counted by what is left, so that a block near 64 KB ends (a 16-bit position
+      // would wrap past its end).
+      for (uint16_t at = 0, left = sizes[b]; left > 0;) {
         uint16_t part = left < sizeof chunk ? left : static_cast<uint16_t>(sizeof chunk);
         FarCopyIn(chunk, FarAdd(blocks[b], at), part);
         uint16_t done;
         DosWrite(file, chunk, part, &done);
+        at = static_cast<uint16_t>(at + part);
+        left = static_cast<uint16_t>(left - part);
       }
     }
     DosClose(file);

@@ -146,8 +146,10 @@ const TextCase TextCases[] = {
     {"the extension takes three characters", 1, 5, FileExtension, nullptr, R"("ABCDE" Enter)", "ABC"},
     {"a long text is edited as its first 67 characters", 0, 7, ModemInit, Long77.c_str(),
      R"(End Backspace "x" Enter)", Edited67.c_str()},
-    {"Enter stores the shown part of a long text", 2, 10, ReceiveCommand, Long77.c_str(), "Enter",
-     Shown67.c_str()},
+    {"Enter without an edit keeps a long text whole", 2, 10, ReceiveCommand, Long77.c_str(), "End Enter",
+     Long77.c_str()},
+    {"an edit that leaves the shown part stores that part", 2, 10, ReceiveCommand, Long77.c_str(),
+     R"(End Backspace "L" Enter)", Shown67.c_str()},
     {"Esc keeps a long text whole", 0, 7, ModemInit, Long77.c_str(), "Backspace Esc", Long77.c_str()},
 };
 
@@ -163,11 +165,14 @@ TEST_P(TextEntryTest, StoresWhatEnterLeaves) {
 INSTANTIATE_TEST_SUITE_P(Typed, TextEntryTest, ::testing::ValuesIn(TextCases));
 
 TEST_F(EditorTest, AnExtensionWithoutTerminatorStaysInsideItsField) {
-  std::memcpy(configRecord.fileExtension, "WXYZ", 4);  // a file may hold four letters
-  configRecord.keyDelay = 0x4141;
-  ASSERT_EQ(RunItemWith(1, 5, "Enter"), 0);
-  EXPECT_EQ(std::memcmp(configRecord.fileExtension, "WXY", 4), 0);
-  EXPECT_EQ(configRecord.keyDelay, 0x4141);
+  // A file may hold four letters: kept as they are unless edited, then cut inside the field.
+  for (auto [keys, after] : {std::pair{"Enter", "WXYZ"}, std::pair{"Backspace Enter", "WX\0Z"}}) {
+    std::memcpy(configRecord.fileExtension, "WXYZ", 4);
+    configRecord.keyDelay = 0x4141;
+    ASSERT_EQ(RunItemWith(1, 5, keys), 0) << keys;
+    EXPECT_EQ(std::memcmp(configRecord.fileExtension, after, 4), 0) << keys;
+    EXPECT_EQ(configRecord.keyDelay, 0x4141) << keys;
+  }
 }
 
 // ---- Keyboard repeat ------------------------------------------------------------------

@@ -126,10 +126,14 @@ TEST_F(UiTest, WithoutASelectionTheFirstKeyTypesAtTheCursor) {
 }
 
 TEST_F(UiTest, ATextLongerThanTheCapacityIsEditedUpToIt) {
-  char text[12] = "abcdefghij";  // as a file may hold it
-  Script({"End", "Enter"});
-  AskText(Prompt, text, 5);
-  EXPECT_STREQ(text, "abcd");
+  // As a file may hold it: kept whole when Enter comes without an edit.
+  for (auto [keys, after] : {std::pair{KeyNames{"End", "Enter"}, "abcdefghij"},
+                             std::pair{KeyNames{"End", "Backspace", "Enter"}, "abc"}}) {
+    char text[12] = "abcdefghij";
+    Script(keys);
+    AskText(Prompt, text, 5);
+    EXPECT_STREQ(text, after);
+  }
 }
 
 // ---- The blinking cursor ----------------------------------------------------------

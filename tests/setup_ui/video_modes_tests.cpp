@@ -107,6 +107,20 @@ TEST_F(AdapterMenuTest, KeysMoveAndWrapTheHighlightAndOnlyEnterLeaves) {
   }
 }
 
+TEST_F(AdapterMenuTest, TheMenuClearsEveryRowOfATallerScreen) {
+  // 50 rows, as after the 8x8 font is loaded: the BIOS counts them at 0040:0084.
+  for (uint8_t lastRow : {24, 42, 49}) {
+    pc::CreateMachine();
+    pc::Machine().memory[pc::BiosData(0x84)] = lastRow;
+    std::memset(&Byte(0xB8000), 'X', 80 * 50 * 2);
+    EXPECT_EQ(Choose({"Enter"}), 1);
+    for (int row = 1; row <= 50; ++row) {
+      bool cleared = row <= lastRow + 1;
+      EXPECT_EQ(Text(0xB8000, 1, row, 28), std::string(28, cleared ? ' ' : 'X')) << "row " << row << " of " << lastRow + 1;
+    }
+  }
+}
+
 TEST_F(AdapterMenuTest, KeysWithoutAMeaningChangeNothingOnTheScreen) {
   auto screenAfter = [this](const test::KeyNames& keys) {
     pc::CreateMachine();
