@@ -63,6 +63,7 @@ void RunScript(MachineState& m) {
     const ScriptStep& step = m.script[m.scriptNext++];
     if (step.kind == ScriptStepKind::Key) {
       EnterKey(step.keyWord);
+      OpenKeyCost(m, step.keyWord);
       return;
     }
     TakeSnapshot(step.kind, &m.scriptPaths[step.pathAt]);
@@ -80,6 +81,7 @@ bool KeyWaits(KeyCall call) {
   AdvanceTime(KeyboardCallCost);
   uint16_t word;
   if (PeekKey(&word)) return true;
+  CloseKeyCost(m, true);
   if (keyFeeder != nullptr) {
     switch (keyFeeder(&word)) {
       case Feed::Key: EnterKey(word); return true;

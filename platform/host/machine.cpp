@@ -19,7 +19,7 @@ namespace pc {
 namespace {
 
 constexpr uint32_t Magic = 0x4D435021;  // "!PCM"
-constexpr uint32_t LayoutVersion = 3;
+constexpr uint32_t LayoutVersion = 4;
 
 int currentFd = -1;
 BusObserver busObserver = nullptr;
@@ -159,5 +159,48 @@ void BusWrite8(uint32_t linear, uint8_t value) {
 }
 
 void ResetBusCounters() { std::memset(&Machine().counters, 0, sizeof(BusCounters)); }
+
+namespace {
+
+KeyCost CountsNow(const MachineState& m) {
+  const BusCounters& c = m.counters;
+  KeyCost now{};
+  for (Region r : {Region::Planar, Region::Monochrome, Region::Colour}) {
+    now.videoReads += c.reads[static_cast<int>(r)];
+    now.videoWrites += c.writes[static_cast<int>(r)];
+  }
+  for (Region r : {Region::Conventional, Region::Upper}) {
+    now.memoryReads += c.reads[static_cast<int>(r)];
+    now.memoryWrites += c.writes[static_cast<int>(r)];
+  }
+  for (uint16_t port = 0; port < PortCount; ++port) {
+    now.portReads += c.portReads[port];
+    now.portWrites += c.portWrites[port];
+  }
+  now.cycles = m.virtualCycles;
+  return now;
+}
+
+}  // namespace
+
+void OpenKeyCost(MachineState& m, uint16_t keyWord) {
+  CloseKeyCost(m, false);
+  if (m.keyCostsUsed == ScriptStepsMax) return;
+  m.keyCostStart = CountsNow(m);
+  m.keyCostStart.keyWord = keyWord;
+  m.keyCostOpen = 1;
+}
+
+void CloseKeyCost(MachineState& m, bool answered) {
+  if (m.keyCostOpen == 0) return;
+  m.keyCostOpen = 0;
+  KeyCost now = CountsNow(m);
+  const KeyCost& start = m.keyCostStart;
+  m.keyCosts[m.keyCostsUsed++] = KeyCost{start.keyWord, static_cast<uint8_t>(answered), 0,
+                                         now.portReads - start.portReads, now.portWrites - start.portWrites, 0,
+                                         now.videoReads - start.videoReads, now.videoWrites - start.videoWrites,
+                                         now.memoryReads - start.memoryReads, now.memoryWrites - start.memoryWrites,
+                                         now.cycles - start.cycles};
+}
 
 }  // namespace pc

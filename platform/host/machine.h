@@ -52,6 +52,23 @@ struct ScriptStep {
 };
 static_assert(sizeof(ScriptStep) == 6);
 
+// What one script key cost, from its entry into the buffer to the program's next key
+// read or test with the buffer empty (pcrun --key-log): where a slow key's time goes.
+struct KeyCost {
+  uint16_t keyWord;
+  uint8_t answered;  // 0: the run ended before the program asked for a key again
+  uint8_t reserved;
+  uint32_t portReads;
+  uint32_t portWrites;
+  uint32_t reserved2;
+  uint64_t videoReads;  // the Planar, Monochrome and Colour regions
+  uint64_t videoWrites;
+  uint64_t memoryReads;  // conventional and upper memory
+  uint64_t memoryWrites;
+  uint64_t cycles;  // virtual time
+};
+static_assert(sizeof(KeyCost) == 56);
+
 constexpr uint16_t ScriptStepsMax = 4096;
 constexpr uint16_t ScriptPathsSize = 32768;
 constexpr uint16_t SnapshotPathSize = 1024;
@@ -110,6 +127,12 @@ struct MachineState {
   uint16_t scriptNext;
   uint16_t scriptPathsUsed;
   char scriptPaths[ScriptPathsSize];
+  // The cost of each script key taken so far; the last one is open until the program
+  // asks for a key again (keyCostStart holds the counts at its entry).
+  KeyCost keyCosts[ScriptStepsMax];
+  uint16_t keyCostsUsed;
+  uint8_t keyCostOpen;
+  KeyCost keyCostStart;
   char endScreenshot[SnapshotPathSize];
   char endVideoDump[SnapshotPathSize];
   uint8_t endSnapshotsTaken;
@@ -152,6 +175,10 @@ using BusObserver = void (*)(uint32_t linear, bool write);
 void SetBusObserver(BusObserver observer);
 // Zeroes the memory and port access counters.
 void ResetBusCounters();
+// A script key's cost: opened when it enters the buffer, closed when the program asks
+// for a key again (answered) or when the run ends (not answered; no-op when none is open).
+void OpenKeyCost(MachineState& m, uint16_t keyWord);
+void CloseKeyCost(MachineState& m, bool answered);
 
 // Linear address of a BIOS data area byte.
 constexpr uint32_t BiosData(uint16_t offset) { return 0x400u + offset; }

@@ -45,7 +45,9 @@ class Run:
     """What to run. steps: DOS command lines (a program and its arguments, perhaps with
     a redirection) or Shell lines. files: {name on C: (may contain "/"): host path or
     bytes}. keys: a pcrun key script that KEYFEED.COM types into the programs after it
-    (loaded before the first step), `pace` ticks apart. sound: record the speaker."""
+    (loaded before the first step), `pace` ticks apart; time_keys: it also times each
+    key (KEYTIME.BIN, keyfeed.KeyTimes); profile_keys: it samples where the program
+    spends them instead (KEYPROF.BIN). sound: record the speaker."""
     steps: list
     files: dict = field(default_factory=dict)
     machine: str = MACHINE
@@ -53,6 +55,8 @@ class Run:
     cycles: str = CYCLES
     keys: str = None
     pace: int = keyfeed.DEFAULT_PACE
+    time_keys: bool = False
+    profile_keys: bool = False
     sound: bool = False
     timeout: int = 180
 
@@ -100,7 +104,8 @@ def PrepareDrive(run, drive, tests_bin, host_bin):
     steps = list(run.steps)
     if run.keys is not None:
         files["KEYFEED.COM"] = os.path.join(tests_bin, "KEYFEED.COM")
-        files["KEYS.BIN"] = keyfeed.ScriptFile(run.keys, host_bin, run.pace)
+        files["KEYS.BIN"] = keyfeed.ScriptFile(run.keys, host_bin, run.pace,
+                                               run.time_keys, run.profile_keys)
         steps.insert(0, "KEYFEED.COM KEYS.BIN")
     files.update(run.files)
     os.makedirs(drive, exist_ok=True)

@@ -256,6 +256,40 @@ TEST(Pcrun, AProgramEndedByASignalGivesItsNumberNotAStatusOfItsOwn) {
   }
 }
 
+TEST(Pcrun, TheKeyLogCountsEachKeysAccessesUntilTheProgramAsksAgain) {
+  test::ScratchDir dir;
+  dir.InstallProgram("ODAMI.FNT", "ODAMI.FNT");
+  RunResult r = Pcrun({"--keys", "Down Enter Alt-X", "--key-log", "keys.log", "--", Bin("setup")});
+  ASSERT_EQ(r.status, 255) << r.err;
+  std::istringstream log(dir.Read("keys.log"));
+  std::string header;
+  std::getline(log, header);
+  EXPECT_EQ(header.rfind("# key answered video-reads video-writes", 0), 0u) << header;
+  struct Row {
+    std::string key;
+    int answered;
+    uint64_t videoReads, videoWrites, memoryReads, memoryWrites;
+  };
+  std::vector<Row> rows;
+  for (Row row; log >> row.key >> row.answered >> row.videoReads >> row.videoWrites >> row.memoryReads >>
+                row.memoryWrites;) {
+    rows.push_back(row);
+    log.ignore(1 << 10, '\n');
+  }
+  ASSERT_EQ(rows.size(), 3u);
+  // Down in the adapter menu moves the bar: the 19 attribute bytes of two menu lines.
+  EXPECT_EQ(rows[0].key, "5000");
+  EXPECT_EQ(rows[0].videoReads, 38u);
+  EXPECT_EQ(rows[0].videoWrites, 38u);
+  // Enter draws the main screen from the font blocks; Alt-X leaves without asking again.
+  EXPECT_EQ(rows[1].key, "1C0D");
+  EXPECT_EQ(rows[1].answered, 1);
+  EXPECT_GT(rows[1].videoWrites, 32'000u) << "the main screen covers more than a 640x400 screen's bytes";
+  EXPECT_GT(rows[1].memoryReads, 0u) << "the glyphs come from the font blocks";
+  EXPECT_EQ(rows[2].key, "2D00");
+  EXPECT_EQ(rows[2].answered, 0);
+}
+
 TEST(Pcrun, TheHelpAndItsDocumentNameTheSameOptions) {
   test::ScratchDir dir;
   RunResult r = Pcrun({"--help"});

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -70,6 +71,31 @@ struct SoundSinks {
     }
   }
 };
+
+// --key-log: one line a script key, the costs counted from its entry into the buffer.
+bool WriteKeyLog(const std::string& path, std::string* error) {
+  pc::MachineState& m = pc::Machine();
+  pc::CloseKeyCost(m, false);
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) {
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::fputs("# key answered video-reads video-writes memory-reads memory-writes port-reads port-writes virtual-us\n", f);
+  for (uint16_t i = 0; i < m.keyCostsUsed; ++i) {
+    const pc::KeyCost& k = m.keyCosts[i];
+    std::fprintf(f, "%04X %u %llu %llu %llu %llu %u %u %llu\n", k.keyWord, k.answered,
+                 static_cast<unsigned long long>(k.videoReads), static_cast<unsigned long long>(k.videoWrites),
+                 static_cast<unsigned long long>(k.memoryReads), static_cast<unsigned long long>(k.memoryWrites),
+                 k.portReads, k.portWrites,
+                 static_cast<unsigned long long>(k.cycles * 1'000'000 / m.clock.cpuSpeed));
+  }
+  if (std::fclose(f) != 0) {
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
 
 bool SetUpKeys(const pcrun::Options& o, std::string* error) {
   pc::MachineState& m = pc::Machine();
@@ -215,6 +241,7 @@ int main(int argc, char** argv) {
   } else {
     pc::TakeEndOfRunSnapshots();
   }
+  if (!o.keyLog.empty() && !WriteKeyLog(o.keyLog, &error)) return Fail(error);
   if (m.snapshotFailed) return FailureStatus;
   return exitStatus;
 }

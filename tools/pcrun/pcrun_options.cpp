@@ -111,6 +111,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       if (!take(&o.videoDump)) return std::nullopt;
     } else if (arg == "--wav") {
       if (!take(&o.wav)) return std::nullopt;
+    } else if (arg == "--key-log") {
+      if (!take(&o.keyLog)) return std::nullopt;
     } else if (arg == "--cpu-speed") {
       if (!take(&v)) return std::nullopt;
       if (!ParseNumber(v, 1000, 4'000'000'000u, &n)) {
@@ -166,6 +168,8 @@ options:
   --screenshot FILE.png  a picture of the screen at the end of the run
   --dump-video FILE      the 128 KB at A000:0000 to BFFF:FFFF at the end of the run
   --wav FILE.wav         the speaker over the whole run (44.1 kHz, 16-bit, mono)
+  --key-log FILE         per script key, the bus accesses and virtual time from its
+                         entry into the buffer to the program's next key read or test
   --cpu-speed N          virtual CPU speed in loop iterations a second (default 2000000)
   --mode M               the BIOS video mode the machine starts in (default 3; 7 for a
                          monochrome text screen)

@@ -29,6 +29,7 @@ struct Options {
   std::string screenshot;
   std::string videoDump;
   std::string wav;
+  std::string keyLog;
   uint32_t cpuSpeed = 0;                 // 0: the machine's default
   uint8_t videoMode = 3;
   bool writeProtect = false;             // the current directory as a write-protected disk

@@ -7,7 +7,21 @@
 # When the script is used up, the next key read or test ends the program with 124 and
 # the feeder passes everything through from then on.
 #
-# SCRIPT (made by tests/dos/keyfeed.py): a word, the ticks between keys, then records:
+# With bit 15 of the script's first word set, it also times every key: from the moment
+# the key enters the buffer for the program to the program's next key read or test
+# with the buffer empty, on the tick count and PIT channel 0 (set to mode 2 so that its
+# count falls evenly through each tick). Whenever a program ends it writes KEYTIME.BIN:
+# per key two stamps (tick low word, channel 0 count), four words; the key that ended
+# the program has the first only.
+#
+# With bit 14 as well it profiles the program instead: PIT channel 0 interrupts 256
+# times a tick (the BIOS still gets every 256th), and while a key is being answered
+# each interrupt that lands in the code segment that read the key counts its IP in
+# one of 8,192 buckets of 8 bytes. KEYPROF.BIN (the buckets, 16-bit counts) is
+# written beside KEYTIME.BIN, whose times are then not kept.
+#
+# SCRIPT (made by tests/dos/keyfeed.py): a word, the ticks between keys (bit 15 to time
+# them, bit 14 to profile), then records:
 #   a non-zero word       a BIOS key word (scan code << 8 | ASCII)
 #   0x0000, NAME, 0x00    write A000:0000-BFFF:FFFF (128 KB, as the CPU reads it) to NAME
 # A dump is taken at the first key read or test after the keys before it were taken.
@@ -25,6 +39,15 @@ _start:
     .set BufferEnd, 0x82
     .set UsedUpStatus, 124
     .set ScriptMax, 8192
+    .set TimeKeys, 0x8000
+    .set ProfileKeys, 0x4000
+    .set ProfileDivisor, 256    # channel 0 interrupts a tick while profiling
+    .set ProfileBuckets, 8192   # of 8 bytes of IP each
+    .set Pic, 0x20
+    .set EndOfInterrupt, 0x20
+    .set TimedMax, 512          # keys timed at most; 8 bytes each
+    .set PitCommand, 0x43
+    .set PitChannel0, 0x40
 
 oldInt16:   .long 0
 oldInt21:   .long 0
@@ -34,6 +57,14 @@ cursor:     .word 0         # the next record
 scriptEnd:  .word 0
 passThrough: .byte 0        # 1 once the script is used up and its end was acted on
 inFlush:    .byte 0         # 1 while DOS flushes the keyboard buffer (21h 0Ch)
+timing:     .byte 0         # 1 when the keys are timed
+awaiting:   .byte 0         # 1 while the last key's wait stamp is due
+timeNext:   .word timeTable # where the next key's stamps go
+profiling:  .byte 0         # 1 when the keys are profiled
+subTicks:   .byte 0         # profiling interrupts until the BIOS's next tick (of 256)
+keyCaller:  .word 0         # the code segment of the last keyboard call
+sampled:    .word 0         # the code segment that read the key being answered
+oldInt08:   .long 0
 
 # Int16: the keyboard services. Reads wait here until the script has put a key into
 # the buffer, so that the BIOS read they chain to finds it.
@@ -42,6 +73,7 @@ Int16:
     jne 3f
     cmpb $0, %cs:inFlush
     jne 3f
+    call NoteCaller
     cmpb $0x00, %ah
     je 1f
     cmpb $0x10, %ah
@@ -57,8 +89,26 @@ Int16:
 
 # Int21: the DOS console input services, which look at the BIOS buffer themselves.
 Int21:
-    cmpb $0, %cs:passThrough
+    cmpb $0x4C, %ah
+    jne 1f
+    cmpb $0, %cs:timing     # a program ends: its last key has no next wait
+    je 1f
+    pushw %ax
+    pushw %bx
+    pushw %cx
+    pushw %dx
+    pushw %ds
+    pushw %cs
+    popw %ds
+    call WriteTimes
+    popw %ds
+    popw %dx
+    popw %cx
+    popw %bx
+    popw %ax
+1:  cmpb $0, %cs:passThrough
     jne 3f
+    call NoteCaller
     cmpb $0x0C, %ah
     je Flush
     cmpb $0x0B, %ah
@@ -141,6 +191,10 @@ FeedStep:
     movw %es:BufferHead, %ax
     cmpw %es:BufferTail, %ax
     jne 9f                  # the last key has not been taken yet
+    cmpb $0, awaiting
+    je 1f
+    movb $0, awaiting       # the program is back for a key: the last one is answered
+    call Stamp
 1:  movw cursor, %si
     cmpw scriptEnd, %si
     jae 5f
@@ -162,6 +216,14 @@ FeedStep:
     movw %es:BufferStart, %bx
 2:  movw %bx, %es:BufferTail
     sti
+    cmpb $0, timing
+    je 9f
+    cmpw $timeTable + TimedMax * 8, timeNext
+    jae 9f
+    movw keyCaller, %ax
+    movw %ax, sampled
+    movb $1, awaiting
+    call Stamp
     jmp 9f
 4:  movw %si, %dx           # a dump: the name follows
 3:  lodsb
@@ -181,6 +243,106 @@ FeedStep:
     popw %bx
     popw %ax
     ret
+
+# NoteCaller: keeps the code segment of the keyboard call in progress, from the
+# interrupt frame below this call's return address. Called first thing in Int16 and
+# Int21. Clobbers: nothing (flags aside).
+NoteCaller:
+    pushw %bp
+    movw %sp, %bp
+    pushw %ax
+    movw 6(%bp), %ax        # BP, the return address, then the caller's IP and CS
+    movw %ax, %cs:keyCaller
+    popw %ax
+    popw %bp
+    ret
+
+# Int08: the timer while profiling. Counts the interrupted IP while a key is being
+# answered in the code segment that read it, and passes every 256th interrupt on to
+# the BIOS's tick.
+Int08:
+    pushw %bp
+    movw %sp, %bp
+    pushw %ax
+    pushw %bx
+    cmpb $0, %cs:awaiting
+    je 1f
+    movw 4(%bp), %ax        # BP, then the interrupted IP and CS
+    cmpw %cs:sampled, %ax
+    jne 1f
+    movw 2(%bp), %bx
+    shrw $3, %bx
+    shlw $1, %bx
+    incw %cs:profileTable(%bx)
+    jnz 1f
+    decw %cs:profileTable(%bx)  # a full bucket stays full
+1:  decb %cs:subTicks
+    popw %bx
+    popw %ax
+    popw %bp
+    jnz 2f
+    ljmp *%cs:oldInt08
+2:  pushw %ax
+    movb $EndOfInterrupt, %al
+    outb %al, $Pic
+    popw %ax
+    iret
+
+# Stamp: stores the time now at timeNext and moves it on: the tick count's low word,
+# then PIT channel 0's count, read again until the tick did not change meanwhile
+# (interrupts are on, so that a tick due is counted). Input: DS = CS, ES = BIOS data.
+# Output: none. Clobbers: AX, BX, SI.
+Stamp:
+    sti
+1:  movw %es:TickCount, %bx
+    movb $0x00, %al         # latch channel 0
+    outb %al, $PitCommand
+    inb $PitChannel0, %al
+    movb %al, %ah
+    inb $PitChannel0, %al
+    xchgb %al, %ah
+    cmpw %es:TickCount, %bx
+    jne 1b
+    movw timeNext, %si
+    movw %bx, (%si)
+    movw %ax, 2(%si)
+    addw $4, timeNext
+    ret
+
+# WriteTimes: writes the stamps taken so far to KEYTIME.BIN, and the profile to
+# KEYPROF.BIN when profiling; a file that cannot be made is left out. Input: DS = CS. Output: none. Clobbers: AX, BX, CX, DX.
+WriteTimes:
+    movb $0x3C, %ah
+    xorw %cx, %cx
+    movw $timeFile, %dx
+    int $0x21
+    jc 1f
+    movw %ax, %bx
+    movw timeNext, %cx
+    subw $timeTable, %cx
+    movw $timeTable, %dx
+    movb $0x40, %ah
+    int $0x21
+    movb $0x3E, %ah
+    int $0x21
+1:  cmpb $0, profiling
+    je 2f
+    movb $0x3C, %ah
+    xorw %cx, %cx
+    movw $profileFile, %dx
+    int $0x21
+    jc 2f
+    movw %ax, %bx
+    movw $ProfileBuckets * 2, %cx
+    movw $profileTable, %dx
+    movb $0x40, %ah
+    int $0x21
+    movb $0x3E, %ah
+    int $0x21
+2:  ret
+
+timeFile:   .asciz "KEYTIME.BIN"
+profileFile: .asciz "KEYPROF.BIN"
 
 # Dump: writes the 128 KB from A000:0000 to BFFF:FFFF into a new file.
 # Input: DS:DX = the file's name (ASCIIZ). Output: none; a file that cannot be made
@@ -240,7 +402,29 @@ Install:
     movb $0x3E, %ah
     int $0x21
     movw script, %ax
-    movw %ax, pace
+    testw $TimeKeys, %ax
+    jz 4f
+    movb $1, timing
+    movw $timeTable + TimedMax * 8, %dx
+    xorw %cx, %cx           # channel 0's divisor: 65,536, the BIOS's own rate
+    testw $ProfileKeys, %ax
+    jz 6f
+    movb $1, profiling
+    movw $profileTable + ProfileBuckets * 2, %dx
+    movw $ProfileDivisor, %cx
+6:  andw $~(TimeKeys | ProfileKeys), %ax
+    pushw %ax
+    movb $0x34, %al         # channel 0, both bytes, mode 2: an even count through each tick
+    outb %al, $PitCommand
+    movb %cl, %al
+    outb %al, $PitChannel0
+    movb %ch, %al
+    outb %al, $PitChannel0
+    popw %ax
+    jmp 5f
+4:  movw scriptEnd, %dx     # keep the PSP, the code and the script
+5:  movw %ax, pace
+    movw %dx, residentEnd
     movw $script + 2, cursor
     pushw %es
     movw $Bios, %ax
@@ -262,12 +446,24 @@ Install:
     movw $0x2521, %ax
     movw $Int21, %dx
     int $0x21
+    cmpb $0, profiling
+    je 7f
+    pushw %es
+    movw $0x3508, %ax
+    int $0x21
+    movw %bx, oldInt08
+    movw %es, oldInt08 + 2
+    popw %es
+    movw $0x2508, %ax
+    movw $Int08, %dx
+    int $0x21
+7:
     pushw %es               # the environment is not needed
     movw 0x2C, %es
     movb $0x49, %ah
     int $0x21
     popw %es
-    movw scriptEnd, %dx     # keep the PSP, the code and the script
+    movw residentEnd, %dx   # keep the PSP, the code, the script (and the stamps)
     addw $15, %dx
     shrw $4, %dx
     movw $0x3100, %ax
@@ -275,6 +471,10 @@ Install:
 8:  movw $0x4C01, %ax
     int $0x21
 
-# The script is read here, past the end of the image.
+residentEnd: .word 0
+
+# The script is read here, past the end of the image, and the stamps go after it.
 script:
+    .set timeTable, script + ScriptMax
+    .set profileTable, timeTable + TimedMax * 8
     .section .note.GNU-stack,"",@progbits

@@ -1,0 +1,136 @@
+"""A benchmark, not a test: how long setup takes to answer each key of the demo tour.
+
+For every key of tools/demo/TOUR.keys, the time from the moment setup takes the key to
+its next keyboard wait, measured inside the emulators by KEYFEED.COM on the PIT, on a
+slow 386 (cycles=fixed 3000), with the video bytes the same key touches on the host
+(pcrun --key-log). --profile shows instead where setup spends the keys' time on DOS:
+KEYFEED.COM's samples of the interrupted IP, by function of setup's image.
+
+  python3 tests/dos/key_latency.py                   the table, VGA and Hercules tours
+  python3 tests/dos/key_latency.py --profile KEYS [--less BASE]
+      setup's functions over the keys of KEYS (a pcrun script) less those of BASE (by
+      default "Down Enter Alt-X": the VGA main screen's first draw and the way out)
+"""
+import argparse
+import bisect
+import concurrent.futures
+import os
+import re
+import shlex
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import cases  # noqa: E402
+import keyfeed  # noqa: E402
+
+REPO = os.path.dirname(os.path.dirname(HERE))
+TOURS = {"vga": ("vgaonly", 3), "hercules": ("hercules", 7)}  # machine, host start mode
+TICK_MS = 65536 * 1000 / keyfeed.PIT_HZ
+
+
+def KeyNames(script):
+    """The keys of a pcrun script by the names it gives them, typed text one by one."""
+    names = []
+    for token in shlex.split(script, posix=False):
+        if token.startswith('"'):
+            names += list(token[1:-1].replace('\\"', '"').replace("\\\\", "\\"))
+        elif not re.match(r"(shot|dump):", token):
+            names.append(token)
+    return names
+
+
+def DosTimes(emulator, machine, keys, dos_bin, host_bin, scratch):
+    ctx = cases.Context(emulator, dos_bin, host_bin, os.path.join(scratch, emulator + machine))
+    result = ctx.run(["SETUP.COM"], {"SETUP.COM": ctx.binary("SETUP.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT")},
+                     keys=keys, machine=machine, time_keys=True)
+    return keyfeed.KeyTimes(result.read("KEYTIME.BIN"))
+
+
+def HostCosts(mode, keys, host_bin, scratch):
+    """Per key (video bytes read, written) under pcrun, from its --key-log."""
+    work = tempfile.mkdtemp(dir=scratch)
+    os.symlink(os.path.join(host_bin, "ODAMI.FNT"), os.path.join(work, "ODAMI.FNT"))
+    log = os.path.join(work, "keys.log")
+    subprocess.run([os.path.join(host_bin, "pcrun"), "--mode", str(mode), "--keys", keys, "--key-log", log,
+                    "--", os.path.join(host_bin, "setup")], cwd=work, stdin=subprocess.DEVNULL,
+                   capture_output=True, timeout=120)
+    rows = [line.split() for line in open(log) if not line.startswith("#")]
+    return [(int(r[2]), int(r[3])) for r in rows]
+
+
+def Table(args, scratch):
+    emulators = ["dosbox-x", "dosbox"]
+    for tour, (machine, mode) in TOURS.items():
+        keys = open(os.path.join(REPO, "tools", "demo", f"{tour}.keys")).read()
+        with concurrent.futures.ThreadPoolExecutor(3) as pool:
+            times = [pool.submit(DosTimes, e, machine, keys, args.dos_bin, args.host_bin, scratch) for e in emulators]
+            costs = HostCosts(mode, keys, args.host_bin, scratch)
+            times = [t.result() for t in times]
+        names = KeyNames(keys)
+        print(f"\n{tour} tour on `machine={machine}`, `cycles=fixed 3000`\n")
+        print("| key | DOSBox-X ms | DOSBox 0.74 ms | video bytes read | written |")
+        print("|-----|------------:|---------------:|-----------------:|--------:|")
+        for i, name in enumerate(names):
+            ms = [f"{t[i]:.1f}" if i < len(t) and t[i] is not None else "(ends setup)" for t in times]
+            slow = " (over a tick)" if i > 0 and any(i < len(t) and t[i] and t[i] > TICK_MS for t in times) else ""
+            read, written = costs[i] if i < len(costs) else ("", "")
+            print(f"| {i + 1}. {name}{slow} | {ms[0]} | {ms[1]} | {read} | {written} |")
+
+
+def Symbols(elf):
+    """setup's functions as (start address, name), in address order."""
+    nm = subprocess.run(["nm", "-n", "-C", "--defined-only", elf], capture_output=True, text=True, check=True)
+    symbols = []
+    for line in nm.stdout.splitlines():
+        address, kind, name = line.split(" ", 2)
+        if kind in "tT":
+            symbols.append((int(address, 16), name))
+    return symbols
+
+
+def Profile(args, scratch):
+    keys = args.profile
+    samples = []
+    for script in (keys, args.less):
+        ctx = cases.Context(args.emulator, args.dos_bin, args.host_bin, os.path.join(scratch, f"profile{len(samples)}"))
+        result = ctx.run(["SETUP.COM"], {"SETUP.COM": ctx.binary("SETUP.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT")},
+                         keys=script, machine=args.machine, profile_keys=True)
+        data = result.read("KEYPROF.BIN")
+        samples.append([int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)])
+    symbols = Symbols(os.path.join(REPO, "build", "cmake-dos", "setup", "setup.elf"))
+    starts = [address for address, _ in symbols]
+    by_function = {}
+    for bucket, (count, base) in enumerate(zip(*samples)):
+        if count - base <= 0:
+            continue
+        at = bisect.bisect_right(starts, bucket * keyfeed.PROFILE_BUCKET) - 1
+        name = symbols[at][1] if at >= 0 else "?"
+        by_function[name] = by_function.get(name, 0) + count - base
+    total = sum(by_function.values())
+    print(f"{total} samples over {keys!r} less {args.less!r}, {args.emulator}, {args.machine}")
+    for name, count in sorted(by_function.items(), key=lambda item: -item[1])[:args.top]:
+        print(f"{100 * count / total:5.1f}%  {count:6}  {name}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dos-bin", default=os.path.join(REPO, "build", "dos"))
+    parser.add_argument("--host-bin", default=os.path.join(REPO, "build", "host", "bin"))
+    parser.add_argument("--profile", metavar="KEYS", help="profile setup over this key script")
+    parser.add_argument("--less", default="Down Enter Alt-X", help="for --profile: the keys taken out")
+    parser.add_argument("--emulator", default="dosbox-x", help="for --profile")
+    parser.add_argument("--machine", default="vgaonly", help="for --profile")
+    parser.add_argument("--top", type=int, default=25)
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(prefix="key-latency-") as scratch:
+        if args.profile:
+            Profile(args, scratch)
+        else:
+            Table(args, scratch)
+
+
+if __name__ == "__main__":
+    main()
