@@ -35,6 +35,7 @@ void OutB(uint16_t port, uint8_t value);
 #endif
 void FarCopyIn(void* dst, FarPtr src, uint16_t count);         // far -> near
 void FarCopyOut(FarPtr dst, const void* src, uint16_t count);  // near -> far
+void FarCopy(FarPtr dst, FarPtr src, uint16_t count);          // far -> far, apart
 void FarFill(FarPtr dst, uint8_t value, uint16_t count);
 
 // ---- I/O ports and interrupts -----------------------------------------------

@@ -41,6 +41,11 @@ void WriteStdout(const char* text, uint16_t count) {
 
 }  // namespace
 
+// Screen and block moves and fills go four bytes at a time, then the one to three left
+// over: on a 386 a doubleword string step costs what a byte step does.
+#define PC_STRING_BLOCK(op) "movw %%cx, %%dx\n\tshrw $2, %%cx\n\trep " op "l\n\tmovw %%dx, %%cx\n\tandw $3, %%cx\n\trep " op "b"
+
+// Byte by byte: the players read short texts and headers, and every byte counts in them.
 void FarCopyIn(void* dst, FarPtr src, uint16_t count) {
   uint16_t si = src.off, di = Near(dst);
   asm volatile("pushw %%ds\n\tmovw %3, %%ds\n\trep movsb\n\tpopw %%ds"
@@ -51,18 +56,27 @@ void FarCopyIn(void* dst, FarPtr src, uint16_t count) {
 
 void FarCopyOut(FarPtr dst, const void* src, uint16_t count) {
   uint16_t si = Near(src), di = dst.off;
-  asm volatile("pushw %%es\n\tmovw %3, %%es\n\trep movsb\n\tpopw %%es"
+  asm volatile("pushw %%es\n\tmovw %3, %%es\n\t" PC_STRING_BLOCK("movs") "\n\tpopw %%es"
                : "+S"(si), "+D"(di), "+c"(count)
                : "r"(dst.seg)
-               : "memory");
+               : "dx", "memory");
+}
+
+void FarCopy(FarPtr dst, FarPtr src, uint16_t count) {
+  uint16_t si = src.off, di = dst.off;
+  asm volatile("pushw %%ds\n\tpushw %%es\n\tmovw %3, %%ds\n\tmovw %4, %%es\n\t" PC_STRING_BLOCK("movs")
+               "\n\tpopw %%es\n\tpopw %%ds"
+               : "+S"(si), "+D"(di), "+c"(count)
+               : "r"(src.seg), "r"(dst.seg)
+               : "dx", "memory");
 }
 
 void FarFill(FarPtr dst, uint8_t value, uint16_t count) {
   uint16_t di = dst.off;
-  asm volatile("pushw %%es\n\tmovw %3, %%es\n\trep stosb\n\tpopw %%es"
+  asm volatile("pushw %%es\n\tmovw %3, %%es\n\t" PC_STRING_BLOCK("stos") "\n\tpopw %%es"
                : "+D"(di), "+c"(count)
-               : "a"(value), "r"(dst.seg)
-               : "memory");
+               : "a"(value * 0x01010101u), "r"(dst.seg)
+               : "dx", "memory");
 }
 
 void DisableInterrupts() { asm volatile("cli" ::: "memory"); }

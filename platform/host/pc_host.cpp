@@ -30,6 +30,10 @@ void FarCopyOut(FarPtr dst, const void* src, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) FarPoke8(FarAdd(dst, i), s[i]);
 }
 
+void FarCopy(FarPtr dst, FarPtr src, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) FarPoke8(FarAdd(dst, i), FarPeek8(FarAdd(src, i)));
+}
+
 void FarFill(FarPtr dst, uint8_t value, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) FarPoke8(FarAdd(dst, i), value);
 }

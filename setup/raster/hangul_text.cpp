@@ -159,17 +159,17 @@ void CopyWords(FarPtr source, uint16_t* destination, uint16_t count) {
 }
 
 void OrWords(FarPtr source, uint16_t* destination, uint16_t count) {
-  uint16_t words[GlyphWords16];
-  while (count != 0) {
-    uint16_t n = count < GlyphWords16 ? count : GlyphWords16;
-    FarCopyIn(words, source, static_cast<uint16_t>(n * 2));
-    for (uint16_t i = 0; i < n; ++i) destination[i] |= words[i];
-    source = FarAdd(source, static_cast<uint16_t>(n * 2));
-    destination += n;
-    count = static_cast<uint16_t>(count - n);
-  }
+  for (uint16_t i = 0; i < count; ++i, source = FarAdd(source, 2)) destination[i] |= FarPeek16(source);
 }
 
 void CopyInvertedWords(const uint16_t* source, uint16_t* destination, uint16_t count) {
-  for (uint16_t i = 0; i < count; ++i) destination[i] = static_cast<uint16_t>(~source[i]);
+  // Two words at a time: every glyph on an inverse screen passes through here.
+  uint16_t i = 0;
+  for (; i + 2 <= count; i = static_cast<uint16_t>(i + 2)) {
+    uint32_t pair;
+    __builtin_memcpy(&pair, source + i, 4);
+    pair = ~pair;
+    __builtin_memcpy(destination + i, &pair, 4);
+  }
+  if (i < count) destination[i] = static_cast<uint16_t>(~source[i]);
 }

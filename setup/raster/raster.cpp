@@ -16,40 +16,71 @@ constexpr uint16_t NormalBankStep[6] = {0x2000, 0x2000, 0x2000, 0xA050, 0x2000, 
 constexpr uint16_t AlternateBankBase[4] = {0x0000, 0x4000, 0x2000, 0x6000};
 constexpr uint16_t AlternateBankStep[6] = {0x4000, 0xE000, 0x4000, 0xA050, 0x4000, 0xE000};
 
-// A cell is four phases of four lines: lines j, j + 4, j + 8, j + 12 lie one stride
-// apart (one bank line on BankedSurface, four scan lines on PlanarSurface) and each
-// phase begins one step after the previous one.
-constexpr uint16_t PlanarPhaseStep[3] = {LineBytes, LineBytes, LineBytes};
-constexpr uint16_t CellLines = 16;
+// The scan line that DrawLine is on, carried from line to line without recomputing.
+class LineCursor {
+ public:
+  LineCursor(int16_t y, bool down) : down_(down) {
+    if (PlanarFlag) {
+      segment_ = PlanarSegment;
+      offset_ = static_cast<uint16_t>(y * LineBytes);
+    } else {
+      segment_ = BankedSegment;
+      offset_ = static_cast<uint16_t>(BankBase[y & 3] + (y >> 2) * LineBytes);
+      // Counted in the direction of travel: both step tables read the same backwards
+      // (entry 0 equals entry 2), so subtracting them walks up.
+      phase_ = static_cast<uint16_t>(down ? y & 3 : 3 - (y & 3));
+    }
+  }
 
-struct Cell {
-  uint16_t segment;
-  uint16_t offset[CellLines];  // line y + k at offset[k]
+  [[gnu::always_inline]] void Move() {
+    uint16_t step = LineBytes;
+    if (!PlanarFlag) {
+      step = BankStep[phase_];
+      phase_ = (phase_ + 1) & 3;
+    }
+    offset_ = static_cast<uint16_t>(down_ ? offset_ + step : offset_ - step);
+  }
+
+  [[gnu::always_inline]] FarPtr At(int16_t column) const { return MakeFar(segment_, static_cast<uint16_t>(offset_ + column)); }
+
+  [[gnu::always_inline]] void Plot(int16_t x) { Ink(At(x >> 3), static_cast<uint8_t>(0x80 >> (x & 7))); }
+
+  // The pixels of `mask` in the ink colour: set, or cleared in the inverse polarity.
+  [[gnu::always_inline]] static void Ink(FarPtr at, uint8_t mask) {
+    uint8_t old = FarPeek8(at);
+    FarPoke8(at, static_cast<uint8_t>(InverseVideo ? old & ~mask : old | mask));
+  }
+
+ private:
+  uint16_t segment_;
+  uint16_t offset_;
+  uint16_t phase_ = 0;
+  bool down_;
 };
 
-Cell LocateCell(int16_t column, int16_t y) {
-  Cell cell;
-  uint16_t at, stride;
-  const uint16_t* step;
+constexpr uint16_t CellLines = 16;
+
+// The sixteen lines of a cell, visit(address, k) for line y + k. On BankedSurface phase
+// by phase as the banks keep them: lines j, j + 4, j + 8 and j + 12 lie one bank line
+// apart and phase j + 1 begins one step after phase j. Inlined into each operation:
+// these are the innermost loops of all drawing.
+// On PlanarSurface the phases are simply consecutive lines, walked as such.
+template <typename Visit>
+[[gnu::always_inline]] inline void WalkCell(int16_t column, int16_t y, Visit visit) {
   if (PlanarFlag) {
-    cell.segment = PlanarSegment;
-    at = static_cast<uint16_t>(y * LineBytes + column);
-    stride = 4 * LineBytes;
-    step = PlanarPhaseStep;
-  } else {
-    uint16_t phase = y & 3;
-    cell.segment = BankedSegment;
-    at = static_cast<uint16_t>(BankBase[phase] + (y >> 2) * LineBytes + column);
-    stride = LineBytes;
-    step = BankStep + phase;
+    auto at = static_cast<uint16_t>(y * LineBytes + column);
+    for (uint16_t k = 0; k < CellLines; ++k, at = static_cast<uint16_t>(at + LineBytes))
+      visit(MakeFar(PlanarSegment, at), k);
+    return;
   }
+  uint16_t phase = y & 3;
+  auto at = static_cast<uint16_t>(BankBase[phase] + (y >> 2) * LineBytes + column);
+  const uint16_t* step = BankStep + phase;
   for (uint16_t j = 0;; ++j) {
     uint16_t line = at;
-    for (uint16_t k = j; k < CellLines; k += 4) {
-      cell.offset[k] = line;
-      line = static_cast<uint16_t>(line + stride);
-    }
-    if (j == 3) return cell;  // three steps between the four phases
+    for (uint16_t k = j; k < CellLines; k += 4, line = static_cast<uint16_t>(line + LineBytes))
+      visit(MakeFar(BankedSegment, line), k);
+    if (j == 3) return;  // three steps between the four phases
     at = static_cast<uint16_t>(at + step[j]);
   }
 }
@@ -58,26 +89,23 @@ enum class Blend : uint8_t { Or, And, Xor };
 
 template <Blend B>
 void BlendCell(int16_t column, int16_t y, uint16_t pattern) {
-  Cell cell = LocateCell(column, y);
-  for (uint16_t k = 0; k < CellLines; ++k) {
-    FarPtr at = MakeFar(cell.segment, cell.offset[k]);
+  WalkCell(column, y, [pattern](FarPtr at, uint16_t k) {
     uint8_t value = static_cast<uint8_t>(k & 1 ? pattern >> 8 : pattern);
     uint8_t old = FarPeek8(at);
     FarPoke8(at, static_cast<uint8_t>(B == Blend::Or ? old | value : B == Blend::And ? old & value : old ^ value));
-  }
+  });
 }
 
 // Line k of the cell takes bytes[k * spacing].
 void StoreCell(int16_t column, int16_t y, const uint8_t* bytes, uint16_t spacing) {
-  Cell cell = LocateCell(column, y);
-  for (uint16_t k = 0; k < CellLines; ++k, bytes += spacing) FarPoke8(MakeFar(cell.segment, cell.offset[k]), *bytes);
+  WalkCell(column, y, [bytes, spacing](FarPtr at, uint16_t k) { FarPoke8(at, bytes[k * spacing]); });
 }
 
 // A rectangle's line runs in save-buffer order: count row units of four bank lines
 // (BankedSurface, banks in address order) or count scan lines (PlanarSurface).
 class RunWalk {
  public:
-  RunWalk(int16_t column, int16_t row, int16_t count) {
+  [[gnu::always_inline]] RunWalk(int16_t column, int16_t row, int16_t count) {
     if (PlanarFlag) {
       segment_ = PlanarSegment;
       banks_ = 1;
@@ -90,9 +118,9 @@ class RunWalk {
     left_ = count * banks_;
   }
 
-  bool More() const { return left_ > 0; }
+  [[gnu::always_inline]] bool More() const { return left_ > 0; }
 
-  FarPtr Next() {
+  [[gnu::always_inline]] FarPtr Next() {
     FarPtr line = MakeFar(segment_, static_cast<uint16_t>(offset_ + bank_ * BankBytes));
     --left_;
     if (++bank_ == banks_) {
@@ -113,66 +141,14 @@ class RunWalk {
 // What the second header word of a save buffer holds for a height in row units.
 int16_t RunCount(int16_t height) { return PlanarFlag ? static_cast<int16_t>(height * 4) : height; }
 
-// Far to far through a near bounce; a screen line is at most 80 bytes.
-void CopyFar(FarPtr to, FarPtr from, uint16_t count) {
-  uint8_t bounce[LineBytes];
-  while (count != 0) {
-    uint16_t n = count < LineBytes ? count : LineBytes;
-    FarCopyIn(bounce, from, n);
-    FarCopyOut(to, bounce, n);
-    from = FarAdd(from, n);
-    to = FarAdd(to, n);
-    count = static_cast<uint16_t>(count - n);
-  }
-}
-
 // Moves the screen bytes of a rectangle to the save buffer (save) or back.
 void CopyRuns(int16_t column, int16_t row, uint16_t width, int16_t count, FarPtr buffer, bool save) {
   FarPtr at = FarAdd(buffer, 4);
   for (RunWalk walk(column, row, count); walk.More(); at = FarAdd(at, width)) {
     FarPtr line = walk.Next();
-    CopyFar(save ? at : line, save ? line : at, width);
+    FarCopy(save ? at : line, save ? line : at, width);
   }
 }
-
-// The scan line that DrawLine is on, carried from line to line without recomputing.
-class LineCursor {
- public:
-  LineCursor(int16_t y, bool down) : down_(down) {
-    if (PlanarFlag) {
-      segment_ = PlanarSegment;
-      offset_ = static_cast<uint16_t>(y * LineBytes);
-    } else {
-      segment_ = BankedSegment;
-      offset_ = static_cast<uint16_t>(BankBase[y & 3] + (y >> 2) * LineBytes);
-      // Counted in the direction of travel: both step tables read the same backwards
-      // (entry 0 equals entry 2), so subtracting them walks up.
-      phase_ = static_cast<uint16_t>(down ? y & 3 : 3 - (y & 3));
-    }
-  }
-
-  void Move() {
-    uint16_t step = LineBytes;
-    if (!PlanarFlag) {
-      step = BankStep[phase_];
-      phase_ = (phase_ + 1) & 3;
-    }
-    offset_ = static_cast<uint16_t>(down_ ? offset_ + step : offset_ - step);
-  }
-
-  void Plot(int16_t x) {
-    FarPtr at = MakeFar(segment_, static_cast<uint16_t>(offset_ + (x >> 3)));
-    uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
-    uint8_t old = FarPeek8(at);
-    FarPoke8(at, static_cast<uint8_t>(InverseVideo ? old & ~mask : old | mask));
-  }
-
- private:
-  uint16_t segment_;
-  uint16_t offset_;
-  uint16_t phase_ = 0;
-  bool down_;
-};
 
 // HighlightSpan's edge masks, the same byte for both line parities.
 constexpr uint16_t LeftMask[8] = {0xFFFF, 0x7F7F, 0x3F3F, 0x1F1F, 0x0F0F, 0x0707, 0x0303, 0x0101};
@@ -217,9 +193,11 @@ void XorCellPattern(int16_t column, int16_t y, uint16_t pattern) { BlendCell<Ble
 void PutGlyph8(int16_t column, int16_t y, const uint8_t* glyph) { StoreCell(column, y, glyph, 1); }
 
 void PutGlyph16(int16_t column, int16_t y, const uint8_t* glyph) {
-  Cell cell = LocateCell(column, y);
-  for (uint16_t k = 0; k < CellLines; ++k, glyph += 2)
-    FarPoke16(MakeFar(cell.segment, cell.offset[k]), static_cast<uint16_t>(glyph[0] | glyph[1] << 8));
+  WalkCell(column, y, [glyph](FarPtr at, uint16_t k) {
+    uint16_t word;  // the line's two bytes in memory order, as one store puts them
+    __builtin_memcpy(&word, glyph + 2 * k, 2);
+    FarPoke16(at, word);
+  });
 }
 
 void PutGlyphHalf(int16_t column, int16_t y, const uint8_t* glyph, int16_t half) {
@@ -252,7 +230,42 @@ void HighlightSpan(int16_t x, int16_t y, int16_t width) {
   XorCellPattern(column, y, mask & RightMask[end & 7]);
 }
 
+namespace {
+
+// A horizontal line inks whole bytes at once: the bits that plotting it pixel by pixel
+// would ink, for a fraction of the accesses.
+void DrawRow(int16_t left, int16_t right, int16_t y) {
+  LineCursor line(y, true);
+  auto first = static_cast<int16_t>(left >> 3), last = static_cast<int16_t>(right >> 3);
+  auto head = static_cast<uint8_t>(0xFF >> (left & 7)), tail = static_cast<uint8_t>(0xFF << (7 - (right & 7)));
+  if (first == last) {
+    LineCursor::Ink(line.At(first), static_cast<uint8_t>(head & tail));
+    return;
+  }
+  LineCursor::Ink(line.At(first), head);
+  if (last - first > 1)
+    FarFill(line.At(first + 1), static_cast<uint8_t>(InverseVideo ? 0x00 : 0xFF), static_cast<uint16_t>(last - first - 1));
+  LineCursor::Ink(line.At(last), tail);
+}
+
+// A vertical line: one mask down the lines, without the slope's bookkeeping.
+void DrawColumn(int16_t x, int16_t top, int16_t bottom) {
+  LineCursor line(top, true);
+  auto mask = static_cast<uint8_t>(0x80 >> (x & 7));
+  for (int16_t y = top; y <= bottom; ++y, line.Move()) LineCursor::Ink(line.At(x >> 3), mask);
+}
+
+}  // namespace
+
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  if (y1 == y2) {
+    DrawRow(x1 < x2 ? x1 : x2, x1 < x2 ? x2 : x1, y1);
+    return;
+  }
+  if (x1 == x2) {
+    DrawColumn(x1, y1 < y2 ? y1 : y2, y1 < y2 ? y2 : y1);
+    return;
+  }
   int16_t sx = x1 > x2 ? -1 : 1;
   int16_t sy = y1 > y2 ? -1 : 1;
   auto dx = static_cast<int16_t>(x1 > x2 ? x1 - x2 : x2 - x1);

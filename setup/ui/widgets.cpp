@@ -79,7 +79,15 @@ FarPtr OpenBox(int16_t column, int16_t row, int16_t width, int16_t height) {
       OrCellPattern(c, y, 0xAA55);
   };
   for (int16_t i = 1; i < width; ++i) shadow(column + i, (row + height - 2) * 4);
-  for (int16_t i = 3; i < height; ++i) shadow(column + width, (row + i - 1) * 4);
+  // The right band: the cells at lines (row + i - 1) * 4 for i = 3 .. height - 1 overlap
+  // four deep, and the pattern sets the same bits in a line whichever cell reaches it,
+  // so cells 16 lines apart, the last one ending on the band's last line, give the same
+  // screen in a quarter of the accesses.
+  if (height > 3) {
+    auto top = static_cast<int16_t>((row + 2) * 4), last = static_cast<int16_t>((row + height - 2) * 4);
+    for (int16_t y = top; y < last; y = static_cast<int16_t>(y + 16)) shadow(column + width, y);
+    shadow(column + width, last);
+  }
 
   FillCells(column, row, width, height, static_cast<uint8_t>(InverseVideo));
   DrawRect(column * 8, row * 4, column * 8 + width * 8 - 1, row * 4 + height * 4 - 1);

@@ -270,6 +270,12 @@ const LineCase LineCases[] = {
     {"SteepUpwardAcrossAByteEdge", 6, 9, 9, 2, {{6, 9}, {6, 8}, {7, 7}, {7, 6}, {8, 5}, {8, 4}, {9, 3}, {9, 2}}},
     {"HorizontalLeftward", 21, 398, 14, 398,
      {{14, 398}, {15, 398}, {16, 398}, {17, 398}, {18, 398}, {19, 398}, {20, 398}, {21, 398}}},
+    {"HorizontalInsideOneByte", 18, 5, 21, 5, {{18, 5}, {19, 5}, {20, 5}, {21, 5}}},
+    {"HorizontalOverWholeBytes", 6, 3, 25, 3, [] {
+       Pixels p;
+       for (int x = 6; x <= 25; ++x) p.insert({x, 3});
+       return p;
+     }()},
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
@@ -339,11 +345,20 @@ TEST_P(RasterTest, DrawRectOutlinesTheCorners) {
   }
 }
 
-TEST_P(RasterTest, DrawLineReadsAndWritesOneByteAPixel) {
-  test::BusDelta bus;
-  DrawLine(0, 0, 4, 1);
-  EXPECT_EQ(bus.Writes(test::VideoRegion(surface())), 5u);
-  EXPECT_EQ(bus.Reads(test::VideoRegion(surface())), 5u);
+TEST_P(RasterTest, DrawLineReadsAndWritesOneByteAPixelAndARowOnlyItsEdgeBytes) {
+  struct Case {
+    int16_t x1, y1, x2, y2;
+    uint64_t reads, writes;
+  };
+  // A row from pixel 6 to 25 spans bytes 0 to 3: the two inner bytes are stored whole.
+  for (Case c : {Case{0, 0, 4, 1, 5, 5}, Case{25, 7, 6, 7, 2, 4}, Case{18, 7, 21, 7, 1, 1}}) {
+    test::BusDelta bus;
+    DrawLine(c.x1, c.y1, c.x2, c.y2);
+    SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1) + " to " + std::to_string(c.x2) + "," +
+                 std::to_string(c.y2));
+    EXPECT_EQ(bus.Writes(test::VideoRegion(surface())), c.writes);
+    EXPECT_EQ(bus.Reads(test::VideoRegion(surface())), c.reads);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, RasterTest, ::testing::ValuesIn(test::Surfaces),
