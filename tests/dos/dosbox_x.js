@@ -29,6 +29,7 @@ function DriveFiles(dir, prefix = '') {
 }
 
 const ShellKept = 1 << 20;
+const SoundTailMs = 500;
 
 async function SaveDrive(ci, node, prefix) {
   for (const child of node.nodes || []) {
@@ -68,6 +69,8 @@ async function SaveDrive(ci, node, prefix) {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   const finished = shell.includes(done);
+  // The mixer's stream lags the machine: let the last of the sound arrive.
+  if (request.sound) await new Promise((resolve) => setTimeout(resolve, SoundTailMs));
   await SaveDrive(ci, await ci.fsTree(), '');
   const soundRate = ci.soundFrequency();
   await ci.exit();

@@ -1,12 +1,12 @@
 """A benchmark, not a test: how long setup takes to answer each key of the demo tour.
 
-For every key of tools/demo/TOUR.keys, the time from the moment setup takes the key to
+For every key of the demo tour (tools/demo/tour.keys), the time from the moment setup takes the key to
 its next keyboard wait, measured inside the emulators by KEYFEED.COM on the PIT, on a
 slow 386 (cycles=fixed 3000), with the video bytes the same key touches on the host
 (pcrun --key-log). --profile shows instead where setup spends the keys' time on DOS:
 KEYFEED.COM's samples of the interrupted IP, by function of setup's image.
 
-  python3 tests/dos/key_latency.py                   the table, VGA and Hercules tours
+  python3 tests/dos/key_latency.py                   the table, the tour on VGA and Hercules
   python3 tests/dos/key_latency.py --profile KEYS [--less BASE]
       setup's functions over the keys of KEYS (a pcrun script) less those of BASE (by
       default "Down Enter Alt-X": the VGA main screen's first draw and the way out)
@@ -27,23 +27,30 @@ import cases  # noqa: E402
 import keyfeed  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(HERE))
-TOURS = {"vga": ("vgaonly", 3), "hercules": ("hercules", 7)}  # machine, host start mode
+sys.path.insert(0, os.path.join(REPO, "tools", "demo"))
+import screens  # noqa: E402
+
+MACHINES = {"vga": "vgaonly", "hercules": "hercules"}  # the tour's adapters, as emulated
 TICK_MS = 65536 * 1000 / keyfeed.PIT_HZ
 
 
 def KeyNames(script):
-    """The keys of a pcrun script by the names it gives them, typed text one by one."""
+    """The keys of a pcrun script by the names it gives them (typed text one by one),
+    each with the screenshot that follows it, if any."""
     names = []
     for token in shlex.split(script, posix=False):
-        if token.startswith('"'):
-            names += list(token[1:-1].replace('\\"', '"').replace("\\\\", "\\"))
+        shot = re.match(r"shot:(\S+)\.png$", token)
+        if shot and names:
+            names[-1] = (names[-1][0], shot.group(1))
+        elif token.startswith('"'):
+            names += [(c, None) for c in token[1:-1].replace('\\"', '"').replace("\\\\", "\\")]
         elif not re.match(r"(shot|dump):", token):
-            names.append(token)
+            names.append((token, None))
     return names
 
 
-def DosTimes(emulator, machine, keys, dos_bin, host_bin, scratch):
-    ctx = cases.Context(emulator, dos_bin, host_bin, os.path.join(scratch, emulator + machine))
+def DosTimes(emulator, machine, keys, args, scratch):
+    ctx = cases.Context(emulator, args.dos_bin, args.dos_tests_bin, args.host_bin, os.path.join(scratch, emulator + machine))
     result = ctx.run(["SETUP.COM"], {"SETUP.COM": ctx.binary("SETUP.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT")},
                      keys=keys, machine=machine, time_keys=True)
     return keyfeed.KeyTimes(result.read("KEYTIME.BIN"))
@@ -62,22 +69,37 @@ def HostCosts(mode, keys, host_bin, scratch):
 
 
 def Table(args, scratch):
+    """One row a key of the tour after the adapter menu's choice, for both adapters."""
     emulators = ["dosbox-x", "dosbox"]
-    for tour, (machine, mode) in TOURS.items():
-        keys = open(os.path.join(REPO, "tools", "demo", f"{tour}.keys")).read()
-        with concurrent.futures.ThreadPoolExecutor(3) as pool:
-            times = [pool.submit(DosTimes, e, machine, keys, args.dos_bin, args.host_bin, scratch) for e in emulators]
+    columns = []
+    for tour, mode, choose in screens.ADAPTERS:
+        if tour not in MACHINES:
+            continue
+        keys = screens.TourKeys(choose)
+        with concurrent.futures.ThreadPoolExecutor(len(emulators)) as pool:
+            times = [pool.submit(DosTimes, e, MACHINES[tour], keys, args, scratch) for e in emulators]
             costs = HostCosts(mode, keys, args.host_bin, scratch)
             times = [t.result() for t in times]
-        names = KeyNames(keys)
-        print(f"\n{tour} tour on `machine={machine}`, `cycles=fixed 3000`\n")
-        print("| key | DOSBox-X ms | DOSBox 0.74 ms | video bytes read | written |")
-        print("|-----|------------:|---------------:|-----------------:|--------:|")
-        for i, name in enumerate(names):
-            ms = [f"{t[i]:.1f}" if i < len(t) and t[i] is not None else "(ends setup)" for t in times]
-            slow = " (over a tick)" if i > 0 and any(i < len(t) and t[i] and t[i] > TICK_MS for t in times) else ""
-            read, written = costs[i] if i < len(costs) else ("", "")
-            print(f"| {i + 1}. {name}{slow} | {ms[0]} | {ms[1]} | {read} | {written} |")
+        skip = len(KeyNames(choose))  # the moves to the adapter in the text menu
+        names = KeyNames(keys)[skip:]
+        columns.append((names, [t[skip:] for t in times], costs[skip:]))
+    names = columns[0][0]
+    last = len(names) - 1  # the tour ends by saving: setup asks for no key after it
+
+    def Ms(times, i):
+        if i == last or i >= len(times) or times[i] is None:
+            return "(ends setup)"
+        return f"{times[i]:.1f}"
+
+    print("| key | leads to | VGA, DOSBox-X ms | VGA, DOSBox 0.74 ms | Hercules, DOSBox-X ms | "
+          "Hercules, DOSBox 0.74 ms | video bytes read / written |")
+    print("|-----|----------|-----:|-----:|-----:|-----:|-----:|")
+    for i, (name, shot) in enumerate(names):
+        ms = [Ms(t, i) for _, times, _ in columns for t in times]
+        read, written = columns[0][2][i]
+        slow = any(m[0].isdigit() and float(m) > TICK_MS for m in ms)
+        print(f"| {i + 1}. {name} | {shot or ''} | {' | '.join(ms)} | {read} / {written} |"
+              + (" over a tick" if slow and i > 0 else ""))
 
 
 def Symbols(elf):
@@ -95,7 +117,8 @@ def Profile(args, scratch):
     keys = args.profile
     samples = []
     for script in (keys, args.less):
-        ctx = cases.Context(args.emulator, args.dos_bin, args.host_bin, os.path.join(scratch, f"profile{len(samples)}"))
+        ctx = cases.Context(args.emulator, args.dos_bin, args.dos_tests_bin, args.host_bin,
+                            os.path.join(scratch, f"profile{len(samples)}"))
         result = ctx.run(["SETUP.COM"], {"SETUP.COM": ctx.binary("SETUP.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT")},
                          keys=script, machine=args.machine, profile_keys=True)
         data = result.read("KEYPROF.BIN")
@@ -118,6 +141,7 @@ def Profile(args, scratch):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dos-bin", default=os.path.join(REPO, "build", "dos"))
+    parser.add_argument("--dos-tests-bin", default=os.path.join(REPO, "build", "dos-tests"))
     parser.add_argument("--host-bin", default=os.path.join(REPO, "build", "host", "bin"))
     parser.add_argument("--profile", metavar="KEYS", help="profile setup over this key script")
     parser.add_argument("--less", default="Down Enter Alt-X", help="for --profile: the keys taken out")

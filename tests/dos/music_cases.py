@@ -4,6 +4,7 @@ The players take their keys from KEYPAR.COM, which leaves one in the BIOS buffer
 before it runs them (a batch cannot type) and reports what is left afterwards.
 """
 from cases import case, expect
+import sound
 
 ENTER, LETTER_A, CURSOR_UP = 0x1C0D, 0x1E61, 0x4800
 
@@ -39,3 +40,25 @@ def musicbox_ends_after_the_first_note_with_the_keys_code(ctx):
         expect(report["keys"] == "0", f"key {key:#06x}: the key was not read: {report}")
         expect(report["vector"] == "same", f"key {key:#06x}: INT 1Ch vector {report['vector']}")
         expect(int(report["port61"], 16) & 0x03 == 0, f"key {key:#06x}: speaker left on: port 0x61 {report['port61']}")
+
+
+PIT_HZ = 1193182
+TICK_S = 65536 / PIT_HZ
+
+
+@case(emulators=("dosbox-x",))
+def a_tone_is_recorded_with_its_pitch_and_length(ctx):
+    # The sound stream's own check, on a tone of known divisor and length: what music
+    # cases measure on DOS rests on it.
+    for divisor, ticks in [(1140, 10), (4561, 4)]:
+        result = ctx.run([f"PLAYTONE.COM {divisor} {ticks}"], {"PLAYTONE.COM": ctx.binary("PLAYTONE.COM")}, sound=True)
+        expect(result.statuses == [0], f"{divisor}: status {result.statuses}")
+        stretches = sound.Sounding(result.sound)
+        expect(len(stretches) == 1, f"{divisor}: sounding stretches {stretches}")
+        start, end = stretches[0]
+        # The tone lasts until the tick count has moved on `ticks` times from wherever
+        # in a tick it began: between ticks - 1 and ticks whole ticks.
+        expect((ticks - 1) * TICK_S - 0.01 <= end - start <= ticks * TICK_S + 0.01,
+               f"{divisor}: {end - start:.3f} s for {ticks} ticks")
+        pitch, expected = sound.PitchHz(result.sound, start + 0.02, end - 0.02), PIT_HZ / divisor
+        expect(abs(pitch - expected) < expected * 0.005, f"{divisor}: {pitch:.1f} Hz, expected {expected:.1f}")

@@ -56,7 +56,7 @@ lastTick:   .word 0         # low word of the tick count when the last key went 
 cursor:     .word 0         # the next record
 scriptEnd:  .word 0
 passThrough: .byte 0        # 1 once the script is used up and its end was acted on
-inFlush:    .byte 0         # 1 while DOS flushes the keyboard buffer (21h 0Ch)
+inDos:      .byte 0         # 1 while DOS flushes the buffer (0Ch) or ends a program (4Ch)
 timing:     .byte 0         # 1 when the keys are timed
 awaiting:   .byte 0         # 1 while the last key's wait stamp is due
 timeNext:   .word timeTable # where the next key's stamps go
@@ -71,7 +71,7 @@ oldInt08:   .long 0
 Int16:
     cmpb $0, %cs:passThrough
     jne 3f
-    cmpb $0, %cs:inFlush
+    cmpb $0, %cs:inDos
     jne 3f
     call NoteCaller
     cmpb $0x00, %ah
@@ -88,11 +88,16 @@ Int16:
     jmp 3b
 
 # Int21: the DOS console input services, which look at the BIOS buffer themselves.
+# DOS itself may test the keyboard through INT 16h while it flushes the buffer or ends
+# a program (DOSBox-X does, as a real DOS's console driver does); those tests are not
+# the program's, so no key goes in and nothing is timed meanwhile. The next DOS call,
+# the parent's, ends that state.
 Int21:
+    movb $0, %cs:inDos
     cmpb $0x4C, %ah
     jne 1f
     cmpb $0, %cs:timing     # a program ends: its last key has no next wait
-    je 1f
+    je 2f
     pushw %ax
     pushw %bx
     pushw %cx
@@ -106,6 +111,9 @@ Int21:
     popw %cx
     popw %bx
     popw %ax
+2:  movb $1, %cs:inDos
+    movb $0, %cs:awaiting   # nothing more to time or sample for that key
+    jmp 3f
 1:  cmpb $0, %cs:passThrough
     jne 3f
     call NoteCaller
@@ -129,17 +137,17 @@ Int21:
 2:  call FeedStep
 3:  ljmp *%cs:oldInt21
 
-# Flush: 21h 0Ch. Some DOS kernels empty the buffer through INT 16h; those calls are
-# not the program's key tests, so no key goes in (to be thrown away) nor a dump is
-# taken meanwhile. An input function asked for in AL runs afterwards as if called.
+# Flush: 21h 0Ch, with inDos set while DOS empties the buffer (a key put in now would
+# be thrown away, a dump taken now would come before the program's next wait). An
+# input function asked for in AL runs afterwards as if called.
 Flush:
-    movb $1, %cs:inFlush
+    movb $1, %cs:inDos
     pushw %ax
     movw $0x0C00, %ax
     pushf
     lcall *%cs:oldInt21
     popw %ax
-    movb $0, %cs:inFlush
+    movb $0, %cs:inDos
     movb %al, %ah
     cmpb $0x01, %al
     je Int21
