@@ -18,13 +18,15 @@ BACKENDS = {"dosbox": dosbox, "dosbox-x": dosbox_x}
 CASES = {}
 
 
-def case(fn=None, *, emulators=runner.EMULATORS):
+def case(fn=None, *, emulators=runner.EMULATORS, alone=False):
     """Registers a case; @case(emulators=("dosbox-x",)) for one that needs what only
-    that emulator has."""
+    that emulator has. alone=True for one that measures time (the sound's length):
+    DOSBox-X keeps its sound in step with the wall clock, not with the machine, when
+    the host has fewer cores than runs, so ctest runs such a case with nothing beside it."""
     def register(fn):
         if fn.__name__ in CASES:
             raise ValueError(f"two cases named {fn.__name__}")
-        CASES[fn.__name__] = (fn, tuple(emulators))
+        CASES[fn.__name__] = (fn, tuple(emulators), alone)
         return fn
     return register(fn) if fn is not None else register
 

@@ -1,6 +1,7 @@
 """The real DOS binaries on two emulators: runs the cases of tests/dos/*_cases.py.
 
-  dos_tests.py --list                       every test, "<emulator>.<case>" (ctest's list)
+  dos_tests.py --list                       every test, "<emulator>.<case>" (ctest's list;
+                                            " alone" after one that must run by itself)
   dos_tests.py [-e EMULATOR] [-k TEXT] [-j N]  the cases whose name contains TEXT
 """
 import argparse
@@ -26,12 +27,12 @@ for module in sorted(glob.glob(os.path.join(HERE, "*_cases.py"))):
 
 
 def Tests(emulator=None, text=""):
-    return [(e, name) for name, (_, emulators) in cases.CASES.items() for e in emulators
+    return [(e, name) for name, (_, emulators, _) in cases.CASES.items() for e in emulators
             if (emulator is None or e == emulator) and text in name]
 
 
 def RunOne(emulator, name, args, scratch):
-    fn, _ = cases.CASES[name]
+    fn, _, _ = cases.CASES[name]
     ctx = cases.Context(emulator, args.dos_bin, args.dos_tests_bin, args.host_bin,
                         os.path.join(scratch, emulator, name))
     start = time.monotonic()
@@ -58,7 +59,7 @@ def main():
     args = parser.parse_args()
     if args.list:
         for emulator, name in Tests():
-            print(f"{emulator}.{name}")
+            print(f"{emulator}.{name}" + (" alone" if cases.CASES[name][2] else ""))
         return 0
     tests = Tests(args.emulator, args.k)
     if args.case:

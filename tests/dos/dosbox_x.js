@@ -11,6 +11,14 @@
 const fs = require('fs');
 const path = require('path');
 
+// Node's own report of an uncaught error quotes the package's one-line source first.
+function Fail(error) {
+  fs.writeSync(2, String((error && error.stack) || error) + '\n');
+  process.exit(1);
+}
+process.on('uncaughtException', Fail);
+process.on('unhandledRejection', Fail);
+
 const request = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
 require(path.join(request.modules, 'emulators'));
 const emulators = global.emulators;
@@ -77,7 +85,4 @@ async function SaveDrive(ci, node, prefix) {
   if (request.sound) fs.writeFileSync(request.sound, Buffer.concat(chunks));
   process.stdout.write(JSON.stringify({ finished, console: shell, soundRate, samples, wallMs: Date.now() - start }) + '\n');
   process.exit(0);
-})().catch((error) => {
-  process.stderr.write(String(error && error.stack || error) + '\n');
-  process.exit(1);
-});
+})().catch(Fail);

@@ -30,6 +30,21 @@ echo {marker}
 """
 
 
+# On a starved host (more emulators than cores) the emulator itself now and then traps
+# while DOS closes a redirected file at a program's end (DOS_Terminate, DOS_CloseFile:
+# "null function or function signature mismatch"). A run it cuts short leaves the drive
+# as prepared, so it runs again; a trap that comes back each time fails the case.
+WASM_TRAP = "RuntimeError: null function or function signature mismatch"
+TRAP_TRIES = 3
+
+
+def Reason(stderr):
+    """The lines of Node's report that name the error, without the minified source."""
+    lines = [line for line in stderr.splitlines() if line.strip() and len(line) < 300]
+    named = [line for line in lines if "Error" in line or "error" in line or "Abort" in line]
+    return " / ".join((named or lines)[:4])[:600] or f"{len(stderr)} bytes on standard error"
+
+
 def Available():
     return os.path.isfile(os.path.join(MODULES, "emulators", "package.json"))
 
@@ -43,14 +58,18 @@ def Execute(run, drive, tests_bin, host_bin):
     request_file = drive.rstrip("/") + ".json"
     with open(request_file, "w") as f:
         json.dump(request, f)
-    try:
-        done = subprocess.run(["node", os.path.join(HERE, "dosbox_x.js"), request_file],
-                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                              timeout=run.timeout + 60)
-    except subprocess.TimeoutExpired:
-        raise runner.RunFailure(f"dosbox-x: Node did not end within {run.timeout + 60} s")
+    for attempt in range(1, TRAP_TRIES + 1):
+        try:
+            done = subprocess.run(["node", os.path.join(HERE, "dosbox_x.js"), request_file],
+                                  stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                  timeout=run.timeout + 60)
+        except subprocess.TimeoutExpired:
+            raise runner.RunFailure(f"dosbox-x: Node did not end within {run.timeout + 60} s")
+        if done.returncode == 0 or WASM_TRAP not in done.stderr:
+            break
     if done.returncode != 0:
-        raise runner.RunFailure(f"dosbox-x: Node failed: {done.stderr.strip()[-800:]}")
+        tries = f" ({attempt} tries)" if attempt > 1 else ""
+        raise runner.RunFailure(f"dosbox-x: Node failed{tries}: {Reason(done.stderr)}")
     report = json.loads(done.stdout.strip().splitlines()[-1])
     console = report["console"]
     if not report["finished"]:

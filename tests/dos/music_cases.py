@@ -46,7 +46,7 @@ PIT_HZ = 1193182
 TICK_S = 65536 / PIT_HZ
 
 
-@case(emulators=("dosbox-x",))
+@case(emulators=("dosbox-x",), alone=True)
 def a_tone_is_recorded_with_its_pitch_and_length(ctx):
     # The sound stream's own check, on a tone of known divisor and length: what music
     # cases measure on DOS rests on it.

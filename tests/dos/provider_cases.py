@@ -70,3 +70,8 @@ def splash_paints_the_ega_planes(ctx):
     first = ctx.run(["PLNDUMP.COM SPLASH.COM $"], files).read("PLANES.BIN")
     expect(first[-1] & 0x0F == 0x08, f"Map Mask after the picture {first[-1]:#x}")
     expect(first[:-1] == expected_splash_planes(), "the planes differ from the picture")
+    # On an EGA, the card splash is written for, the same planes (its Map Mask reads back
+    # as nothing in particular).
+    ega = ctx.run(["PLNDUMP.COM SPLASH.COM $"], files, machine="ega")
+    expect(ega.statuses == [0], f"EGA: status {ega.statuses}")
+    expect(ega.read("PLANES.BIN")[:-1] == expected_splash_planes(), "EGA: the planes differ from the picture")
