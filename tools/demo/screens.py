@@ -1,8 +1,9 @@
-"""setup's screens on three adapters: the scripted tour of every menu and dialog
-(tour.keys) and the text-mode messages, as pcrun pictures and video dumps.
+"""setup's screens on three adapters, the scripted tour of every menu and dialog
+(tour.keys) and the text-mode messages, as pcrun pictures and video dumps; and the
+glyph sets ODAMI.FNT stores, as sheets with one pixel a bit.
 
-  screens.py demo OUT      the pictures, for people to look at (make demo)
-  screens.py check         compares every screen with its reference in tests/goldens/,
+  screens.py demo OUT      the screens' pictures, for people to look at (make demo)
+  screens.py check         compares everything with its reference in tests/goldens/,
                            exactly; fails on any difference (make test)
   screens.py refresh       makes the references anew (make goldens)
 
@@ -31,6 +32,22 @@ HOST_BIN = os.path.join(REPO, "build", "host", "bin")
 # (name, the BIOS video mode the PC starts in, the keys that move setup's adapter menu
 # to the adapter): a VGA, a Hercules card (monochrome text) and a banked 640x400 one.
 ADAPTERS = [("vga", 3, "Down"), ("hercules", 7, ""), ("banked", 3, "Down Down Down Down")]
+
+# What ODAMI.FNT stores, by the set code that asks for it: (sheet, block, first byte,
+# bytes, glyph width, glyphs a row of the sheet or, for the Hangul sets, the groups of
+# each kind).
+FONT_SETS = {
+    "HSEG00": [("hangul-set0", 0, 0, 14272, 16, (10, 4, 4)), ("symbol", 1, 0, 4608, 8, 32),
+               ("latin0", 1, 4608, 1536, 8, 32), ("special", 2, 0, 4096, 16, 16)],
+    "H---1-": [("hangul-set1", 0, 0, 8608, 16, (7, 2, 2))],
+    "H---2-": [("hangul-set2", 0, 0, 7872, 16, (6, 2, 2))],
+    "--E--1": [("latin1", 1, 4608, 1536, 8, 32)],
+    "--E--2": [("latin2", 1, 4608, 1536, 8, 32)],
+    "--E--3": [("latin3", 1, 4608, 1536, 8, 32)],
+}
+FONT_BLOCKS = (14272, 6144, 4096)
+PIECES_A_GROUP = (23, 23, 31)  # initial, vowel, final
+FOLDERS = [adapter for adapter, _, _ in ADAPTERS] + ["fonts"]
 
 # The file menu's save item: End is " 하지    말기", the item above it " 저장    하기".
 SAVE_KEYS = "Right End Up Enter"
@@ -74,10 +91,11 @@ def Runs(choose):
     ]
 
 
-def Render(out, host_bin=HOST_BIN, dumps=True):
-    """Renders every screen into out/ADAPTER/SCREEN.png (and .bin with dumps), the tour's
-    saved file as out/ADAPTER/saved.cnf. Returns the problems found (wrong status,
-    missing pictures), one line each."""
+def Render(out, host_bin=HOST_BIN, references=True):
+    """Renders every screen into out/ADAPTER/SCREEN.png; for the references also its
+    video dump (.bin), the tour's saved file as out/ADAPTER/saved.cnf and the glyph
+    sheets as out/fonts/SET.png. Returns the problems found (wrong status, missing
+    pictures), one line each."""
     problems = []
     for adapter, mode, choose in ADAPTERS:
         target = os.path.join(out, adapter)
@@ -85,22 +103,78 @@ def Render(out, host_bin=HOST_BIN, dumps=True):
         for run in Runs(choose):
             work = tempfile.mkdtemp(prefix=f"screens-{adapter}-{run.name}-")
             try:
-                problems += [f"{adapter} {p}" for p in _RunOne(run, mode, work, target, host_bin, dumps)]
+                problems += [f"{adapter} {p}" for p in _RunOne(run, mode, work, target, host_bin, references)]
             finally:
                 shutil.rmtree(work, ignore_errors=True)
+    if references:
+        problems += RenderFonts(os.path.join(out, "fonts"), host_bin)
     return problems
 
 
-def _RunOne(run, mode, work, target, host_bin, dumps):
+def RenderFonts(target, host_bin):
+    """A sheet of every glyph set, from the blocks that ODAMI.FNT fills for a parent."""
+    os.makedirs(target, exist_ok=True)
+    problems = []
+    for code, sheets in FONT_SETS.items():
+        work = tempfile.mkdtemp(prefix=f"screens-fonts-{code}-")
+        try:
+            shutil.copy(os.path.join(host_bin, "ODAMI.FNT"), work)
+            command = [os.path.join(host_bin, "block_parent")] + [str(n) for n in FONT_BLOCKS] + \
+                ["ODAMI.FNT", "@1", "@2", "@3", code]
+            done = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+            path = os.path.join(work, "BLOCKS.BIN")
+            if done.returncode != 0 or not os.path.isfile(path):
+                problems.append(f"fonts {code}: ODAMI.FNT ended with {done.returncode}")
+                continue
+            data = _Read(path)
+            starts = [sum(FONT_BLOCKS[:b]) for b in range(3)]
+            for name, block, first, size, width, layout in sheets:
+                glyphs = data[starts[block] + first:starts[block] + first + size]
+                WriteSheet(os.path.join(target, f"{name}.png"), glyphs, width, layout)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    return problems
+
+
+def WriteSheet(path, glyphs, width, layout):
+    """Glyphs of `width` x 16 (a line is width / 8 bytes) in cells one grey pixel apart:
+    `layout` glyphs a row, or for a Hangul set (initial, vowel, final groups) one group
+    a row. Ink is black, paper white."""
+    size = width * 2
+    if isinstance(layout, tuple):
+        rows = [PIECES_A_GROUP[k] for k in range(3) for _ in range(layout[k])]
+    else:
+        rows = [layout] * (len(glyphs) // size // layout)
+    columns = max(rows)
+    grey, ink, paper = b"\xa0\xa0\xa0", b"\x00\x00\x00", b"\xff\xff\xff"
+    lines, index = [grey * (columns * (width + 1) + 1)], 0
+    for count in rows:
+        for y in range(16):
+            line = bytearray(grey)
+            for g in range(columns):
+                if g < count:
+                    at = (index + g) * size + y * (width // 8)
+                    bits = int.from_bytes(glyphs[at:at + width // 8], "big")
+                    line += b"".join(ink if bits >> (width - 1 - x) & 1 else paper for x in range(width))
+                else:
+                    line += grey * width
+                line += grey
+            lines.append(bytes(line))
+        lines.append(grey * (columns * (width + 1) + 1))
+        index += count
+    png_writer.write_png_rgb_rows(path, columns * (width + 1) + 1, len(lines), lines)
+
+
+def _RunOne(run, mode, work, target, host_bin, references):
     if run.fonts:
         shutil.copy(os.path.join(host_bin, "ODAMI.FNT"), work)
     if run.cnf_directory:
         os.mkdir(os.path.join(work, "O.CNF"))
-    keys = WithDumps(run.keys) if dumps else run.keys
+    keys = WithDumps(run.keys) if references else run.keys
     command = [os.path.join(host_bin, "pcrun"), "--mode", str(mode), "--keys", keys]
     if run.end_screen:
         command += ["--screenshot", f"{run.end_screen}.png"]
-        if dumps:
+        if references:
             command += ["--dump-video", f"{run.end_screen}.bin"]
     command += ["--", os.path.join(host_bin, "setup")]
     done = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
@@ -110,13 +184,13 @@ def _RunOne(run, mode, work, target, host_bin, dumps):
                         f"{done.stderr.decode(errors='replace').strip()}")
     expected = Screens(run.keys) + ([run.end_screen] if run.end_screen else [])
     for screen in expected:
-        for ending in [".png"] + ([".bin"] if dumps else []):
+        for ending in [".png"] + ([".bin"] if references else []):
             source = os.path.join(work, screen + ending)
             if os.path.exists(source):
                 shutil.move(source, os.path.join(target, screen + ending))
             else:
                 problems.append(f"{run.name}: no {screen}{ending}")
-    if run.name == "tour" and dumps:
+    if run.name == "tour" and references:
         saved = os.path.join(work, "O.CNF")
         if os.path.isfile(saved):
             shutil.move(saved, os.path.join(target, "saved.cnf"))
@@ -132,7 +206,7 @@ def _Items(directory, golden):
     "picture", "video memory" or "saved file"."""
     endings = [(".png", "picture"), (".bin.gz" if golden else ".bin", "video memory"), (".cnf", "saved file")]
     items = {}
-    for adapter, _, _ in ADAPTERS:
+    for adapter in FOLDERS:
         folder = os.path.join(directory, adapter)
         for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
             for ending, kind in endings:
@@ -246,7 +320,7 @@ def main():
     args = parser.parse_args()
     scratch = tempfile.mkdtemp(prefix="screens-")
     try:
-        problems = Render(scratch, args.host_bin, dumps=args.action != "demo")
+        problems = Render(scratch, args.host_bin, references=args.action != "demo")
         for p in problems:
             print(f"screens: {p}")
         if args.action == "demo":
@@ -265,7 +339,9 @@ def main():
             by_screen.setdefault(f"{adapter}/{screen}", []).append(f"{kind} ({words})")
         for screen, what in by_screen.items():
             print(f"{screen}: {', '.join(what)}")
-        screens = len({(a, s) for a, s, kind in _Items(scratch, False) if kind != "saved file"})
+        rendered = _Items(scratch, False)
+        screens = len({(a, s) for a, s, kind in rendered if kind != "saved file" and a != "fonts"})
+        sheets = len([a for a, _, _ in rendered if a == "fonts"])
         if args.action == "refresh":
             Refresh(scratch, differences)
             print(f"goldens: {len(by_screen)} screens or saved files written anew in {GOLDENS}"
@@ -275,7 +351,8 @@ def main():
             print(f"goldens: {len(by_screen)} screens or saved files differ; difference images in {DIFFS}; "
                   "look at them, then 'make goldens' if the change is meant")
             return 1
-        print(f"goldens: {screens} screens on {len(ADAPTERS)} adapters agree with their references")
+        print(f"goldens: {screens} screens on {len(ADAPTERS)} adapters and {sheets} glyph sheets agree "
+              "with their references")
         return 0
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
