@@ -23,6 +23,19 @@ def iconpack_fills_its_parents_block(ctx):
         expect(result.read("BLOCKS.BIN") == b"\xA5" * ICON_BLOCK, f"{keyword}: the block was written")
 
 
+# Addresses that the address parser (in assembly on DOS) must refuse. A parser that took
+# one would copy into video memory at B800:0000, where the copy does no harm.
+MALFORMED_ADDRESSES = ["0B800:0000", "B800:00000", "B800-0000", "B800:0000x"]
+
+
+@case
+def iconpack_refuses_malformed_addresses_as_on_the_host(ctx):
+    for text in MALFORMED_ADDRESSES:
+        result = ctx.run([f"ICONPACK.COM {text} ICON10"], {"ICONPACK.COM": ctx.binary("ICONPACK.COM")})
+        status, _ = ctx.host_run(["iconpack", text, "ICON10"], {})
+        expect(result.statuses == [1] and status == 1, f"{text}: status {result.statuses}, {status} on the host")
+
+
 def font_blocks(ctx, code, on_dos):
     sizes = [str(n) for n in FONT_BLOCKS]
     if on_dos:

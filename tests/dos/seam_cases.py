@@ -52,3 +52,14 @@ def a_step_that_did_not_run_fails_by_name(ctx):
     if result.console is not None:  # only an emulator that shows its screen can say
         message = failure(ctx, [runner.Shell("ODAMI.FNT"), "SEAMPAR.COM SEAMCHLD.COM"], seam_files(ctx))
         expect(message is not None and "refused" in message, f"a refused shell line: {message!r}")
+
+
+# DOSBox-X's shell turns a tab in a program's command tail into a blank; only DOSBox
+# 0.74 hands it on as it stands.
+@case(emulators=("dosbox",))
+def a_tab_ends_an_argument_as_a_blank_does(ctx):
+    # A shell line, as STEP.COM would pass the arguments on with blanks: SEAMPAR.COM's
+    # first argument must be the child's name alone.
+    result = ctx.run([runner.Shell("SEAMPAR.COM SEAMCHLD.COM\textra")], seam_files(ctx))
+    verdict = result.read("SEAM.TXT")
+    expect(verdict.startswith(b"status 42, 0 wrong bytes"), f"verdict {verdict!r}")
