@@ -6,7 +6,7 @@ SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 build = cmake --build --preset $(1) -j $(JOBS) | { grep --line-buffered -v -e '\] Built target ' -e '^Consolidate compiler generated dependencies' || true; }
 
-.PHONY: all dos host dosbox-x test run run-dos demo goldens dist fuzz settings-doc clean
+.PHONY: all dos host dosbox-x test run run-dos demo goldens mutate dist fuzz settings-doc clean
 
 all: dos host
 
@@ -31,6 +31,13 @@ test: EXTRA_PACKAGES = test
 test: TEST_OPTIONS = -DPC_TESTS=ON
 test: dos host dosbox-x
 	@tools/run-tests.sh
+
+# Every change of tools/mutate/catalogue.txt in a scratch copy of the tree, with the
+# tests that must see it; reports the changes that no test sees. Not part of make test.
+mutate: EXTRA_PACKAGES = test
+mutate: TEST_OPTIONS = -DPC_TESTS=ON
+mutate: dos host dosbox-x
+	@python3 tools/mutate/mutate.py --jobs $(JOBS)
 
 # Every fuzz target and the long key storm, FUZZ_SECONDS each (clang and libFuzzer).
 FUZZ_SECONDS ?= 60
