@@ -61,6 +61,9 @@ demo: host
 
 # The golden screens (tests/goldens/) made anew from the host build, with a difference
 # image of every picture that changed in build/goldens-diff/ to look at before committing.
+# The glyph sheets come from ODAMI.FNT run by the tests' parent program.
+goldens: EXTRA_PACKAGES = test
+goldens: TEST_OPTIONS = -DPC_TESTS=ON
 goldens: host
 	@python3 tools/demo/screens.py refresh
 

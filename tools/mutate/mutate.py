@@ -103,7 +103,8 @@ def SyncTree():
 def Build(jobs):
     """Both builds in TREE; (ok, the tail of the output)."""
     for preset in ("host", "dos"):
-        for command in (["cmake", "--preset", preset], ["cmake", "--build", "--preset", preset, "-j", str(jobs)]):
+        configure = ["cmake", "--preset", preset, "-DPC_TESTS=ON"]
+        for command in (configure, ["cmake", "--build", "--preset", preset, "-j", str(jobs)]):
             done = subprocess.run(command, cwd=TREE, capture_output=True, text=True)
             if done.returncode != 0:
                 return False, (done.stdout + done.stderr)[-2000:]
