@@ -1,15 +1,16 @@
-"""Derives the three Hangul piece sets from Debian's bitmap fonts.
+"""Derives Hangul set 0, the bold face, from GNU Unifont.
 
-Not run by the build. It reads the installed reference fonts, fits the pieces
-of every variant group to the precomposed syllables that the group choice
-rule sends to that group, adds the further (old Hangul) pieces, and writes
-providers/fonts/hangul/set<N>.txt, which the build reads.
+Not run by the build. It reads the installed Unifont, fits regular-weight
+pieces of every variant group to the precomposed syllables that the group
+choice rule sends to that group, turns them bold (bold_hangul.py) with the
+pieces drawn by hand in tools/fonts/set0_drawn.txt kept as they are, adds the
+further (old Hangul) pieces, and writes providers/fonts/hangul/set0.txt, which
+the build reads. Sets 1 and 2 are drawn by draw_hangul.py.
 
-Needs: unifont, xfonts-baekmuk; optionally coinor-cbc, which solves the
-per-pixel fit of set 0 exactly (without it a majority fit, a little worse,
-is kept).
+Needs: unifont; optionally coinor-cbc, which solves the per-pixel fit exactly
+(without it a majority fit, a little worse, is kept).
 
-    python3 tools/fonts/derive_hangul.py [--sets 0,1,2] [--no-solver] [--jobs N]
+    python3 tools/fonts/derive_hangul.py [--no-solver] [--jobs N]
     python3 tools/fonts/derive_hangul.py --old-hangul-only   (after editing pieces by hand)
 """
 import argparse
@@ -22,21 +23,16 @@ from concurrent.futures import ThreadPoolExecutor
 
 Here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, Here)
+import bold_hangul  # noqa: E402
 import hangul_rules as rules  # noqa: E402
 import hangul_sets  # noqa: E402
 import reference_fonts  # noqa: E402
 from hangul_rules import CellToInt, IntToCell  # noqa: E402
 
-# Set -> (reference font, fitting method, description for the set file).
 # Unifont's syllables are themselves built from a few piece variants, so a free
-# per-pixel fit reproduces them closely. The Baekmuk faces are drawn syllable by
-# syllable; a per-pixel fit of them smears strokes across pieces, so their pieces
-# are whole jamo cut out of real syllables ("exemplar" fit).
-SetPlan = {
-    0: ("unifont", "pixel", "GNU Unifont 15, precomposed syllables U+AC00-U+D7A3 (package unifont)"),
-    1: ("baekmuk-gulim", "exemplar", "Baekmuk Gulim 16 px, the 2,350 KS X 1001 syllables (package xfonts-baekmuk)"),
-    2: ("baekmuk-hline", "exemplar", "Baekmuk Headline 16 px, the 2,350 KS X 1001 syllables (package xfonts-baekmuk)"),
-}
+# per-pixel fit of regular-weight pieces reproduces them closely.
+Source = "GNU Unifont 15, precomposed syllables U+AC00-U+D7A3 (package unifont), made bold"
+DrawnPath = os.path.join(Here, "set0_drawn.txt")
 
 Full = (1 << 256) - 1
 FieldBytes = 5
@@ -242,143 +238,6 @@ def PixelFit(fit, useSolver, jobs, log):
             log("  exact per-pixel fit: mean %.4f, >=85%% %.4f" % fit.Score())
         elif not shutil.which("cbc"):
             log("  cbc not found: keeping the majority fit")
-
-
-# Exemplar fit: cut every syllable into its jamo (each ink pixel goes to the
-# nearest piece of set 0 composing the same syllable, whole strokes kept
-# together unless they clearly straddle two pieces), then give each
-# piece the cut-out, possibly moved by one pixel, that composes best with the
-# other pieces over all its syllables. Cuts are then redone with the font's own
-# pieces as the guide.
-def _DistanceMap(value):
-    ink = [(p >> 4, p & 15) for p in range(256) if value & Bit(p)]
-    return [min(((p >> 4) - r) ** 2 + ((p & 15) - c) ** 2 for r, c in ink) if ink else 999 for p in range(256)]
-
-
-StrokeVote = 0.75
-
-
-def CutSyllable(ref, guides, maps):
-    pixels = [p for p in range(256) if ref & Bit(p)]
-    owner = {}
-    for p in pixels:
-        owner[p] = min(range(len(guides)), key=lambda i: maps[guides[i]][p])
-    seen = set()
-    for p in pixels:
-        if p in seen:
-            continue
-        stack, stroke = [p], []
-        seen.add(p)
-        while stack:
-            q = stack.pop()
-            stroke.append(q)
-            r, c = q >> 4, q & 15
-            for dr in (-1, 0, 1):
-                for dc in (-1, 0, 1):
-                    if 0 <= r + dr < 16 and 0 <= c + dc < 16:
-                        n = (r + dr) * 16 + c + dc
-                        if n in owner and n not in seen:
-                            seen.add(n)
-                            stack.append(n)
-        votes = [0] * len(guides)
-        for q in stroke:
-            votes[owner[q]] += 1
-        best = max(range(len(guides)), key=lambda i: votes[i])
-        if votes[best] >= StrokeVote * len(stroke):
-            for q in stroke:
-                owner[q] = best
-    parts = [0] * len(guides)
-    for p, i in owner.items():
-        parts[i] |= Bit(p)
-    return parts
-
-
-def ShiftCell(value, dr, dc):
-    rows = IntToCell(value)
-    out = []
-    for r in range(16):
-        row = rows[r - dr] if 0 <= r - dr < 16 else 0
-        out.append((row >> dc if dc >= 0 else row << -dc) & 0xFFFF)
-    return CellToInt(out)
-
-
-def ExemplarFit(fit, guidePieces, log, passes=3, rounds=3):
-    maps = {}
-
-    def Map(value):
-        if value not in maps:
-            maps[value] = _DistanceMap(value)
-        return value
-
-    for n in range(passes):
-        candidates = {}
-        for cp in fit.codes:
-            if n == 0:
-                guides = [Map(guidePieces[k]) for k in rules.Uses(0, *rules.SyllableJamo(cp))]
-            else:
-                guides = [Map(fit.pieces[k]) for k in fit.uses[cp]]
-            for key, part in zip(fit.uses[cp], CutSyllable(fit.ref[cp], guides, maps)):
-                candidates.setdefault(key, set()).add(part)
-        for key, cuts in candidates.items():
-            if n == 0:
-                plain = sorted(cuts)
-                fit.pieces[key] = min(plain, key=lambda c: sum(PopCount(c ^ d) for d in plain))
-            cuts |= {ShiftCell(c, dr, dc) for c in list(cuts) for dr in (-1, 0, 1) for dc in (-1, 0, 1)}
-            cuts.add(fit.pieces[key])
-        for _ in range(rounds):
-            changed = 0
-            for key in sorted(fit.usedBy):
-                users = fit.usedBy[key]
-                others = {cp: fit.Others(cp, key) for cp in users}
-
-                def Cost(c):
-                    return sum(fit.weight[cp] * PopCount((c | others[cp]) ^ fit.ref[cp]) for cp in users)
-                best = min(candidates[key], key=lambda c: (Cost(c), c != fit.pieces[key]))
-                changed += best != fit.pieces[key]
-                fit.pieces[key] = best
-            if not changed:
-                break
-        log("  exemplar pass %d: mean %.4f, >=85%% %.4f" % ((n + 1,) + fit.Score()))
-
-
-# A piece that no reference syllable uses (a KS X 1001 font lacks some rare
-# syllables) is taken from the group that draws the same letter most like this
-# one, moved by the typical offset between the two groups.
-def _Centre(value):
-    pixels = [p for p in range(256) if value & Bit(p)]
-    if not pixels:
-        return None
-    return (sum(p >> 4 for p in pixels) / len(pixels), sum(p & 15 for p in pixels) / len(pixels))
-
-
-def FillUnused(pieces, layout):
-    filled = []
-    counts = rules.GroupCounts[layout]
-    for kind in range(3):
-        for group in range(counts[kind]):
-            for n in range(rules.ModernCounts[kind]):
-                if (kind, group, n) in pieces:
-                    continue
-                best = None
-                for other in range(counts[kind]):
-                    if (kind, other, n) not in pieces:
-                        continue
-                    offsets = []
-                    for m in range(rules.ModernCounts[kind]):
-                        a, b = pieces.get((kind, group, m)), pieces.get((kind, other, m))
-                        if a and b:
-                            ca, cb = _Centre(a), _Centre(b)
-                            offsets.append((ca[0] - cb[0], ca[1] - cb[1]))
-                    if not offsets:
-                        continue
-                    dr = round(sorted(o[0] for o in offsets)[len(offsets) // 2])
-                    dc = round(sorted(o[1] for o in offsets)[len(offsets) // 2])
-                    spread = sum(abs(o[0] - dr) + abs(o[1] - dc) for o in offsets) / len(offsets)
-                    if best is None or spread < best[0]:
-                        best = (spread, ShiftCell(pieces[(kind, other, n)], dr, dc))
-                pieces[(kind, group, n)] = best[1] if best else 0
-                filled.append((kind, group, n))
-    return filled
 
 
 # Further (old Hangul) letters, built in each group from a modern letter of the
@@ -624,14 +483,11 @@ def GroupDescription(layout, kind, group):
     return "; ".join(dict.fromkeys(parts))
 
 
-def WriteSet(path, layout, pieces, source):
-    lines = [
-        "; Hangul set %d: %d initial, %d vowel and %d final groups." % ((layout,) + rules.GroupCounts[layout]),
-        "; Fitted to %s" % source,
-        "; by tools/fonts/derive_hangul.py; pieces 19-22 (initial), 21-22 (vowel) and",
-        "; 27-30 (final) are old Hangul letters built from modern ones of the same group.",
-        "; Each piece: a label line, then 16 rows of '#' (ink) and '.'.",
-    ]
+def WriteSet(path, layout, pieces, about):
+    """Writes a set file; about: the comment lines that say where the pieces come from."""
+    lines = ["; Hangul set %d: %d initial, %d vowel and %d final groups." % ((layout,) + rules.GroupCounts[layout])]
+    lines += ["; " + line for line in about]
+    lines.append("; Each piece: a label line, then 16 rows of '#' (ink) and '.'.")
     current = None
     for key in hangul_sets.PieceOrder(layout):
         if key[:2] != current:
@@ -643,45 +499,39 @@ def WriteSet(path, layout, pieces, source):
         f.write("\n".join(lines) + "\n")
 
 
+About = [
+    "Fitted to %s" % Source,
+    "by tools/fonts/derive_hangul.py and bold_hangul.py; the pieces of",
+    "tools/fonts/set0_drawn.txt are drawn by hand; pieces 19-22 (initial), 21-22 (vowel)",
+    "and 27-30 (final) are old Hangul letters built from modern ones of the same group.",
+]
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--sets", default="0,1,2", help="which sets to derive (default 0,1,2)")
     parser.add_argument("--no-solver", action="store_true", help="keep the majority fit, do not run cbc")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--old-hangul-only", action="store_true",
-                        help="keep the modern pieces of the set files, rebuild only the old Hangul ones")
+                        help="keep the modern pieces of set0.txt, rebuild only the old Hangul ones")
     parser.add_argument("--out-dir", default=hangul_sets.SetDir)
     args = parser.parse_args(argv)
     log = lambda text: print(text, flush=True)
+    path = os.path.join(args.out_dir, hangul_sets.SetFiles[0])
     if args.old_hangul_only:
-        for layout in sorted(int(s) for s in args.sets.split(",")):
-            pieces = {k: CellToInt(v) for k, v in hangul_sets.ReadSet(layout, args.out_dir).items()}
-            AddOldHangul(pieces, layout)
-            WriteSet(os.path.join(args.out_dir, hangul_sets.SetFiles[layout]), layout, pieces, SetPlan[layout][2])
-        return
-    guide = None
-    for layout in sorted(int(s) for s in args.sets.split(",")):
-        source, method, description = SetPlan[layout]
-        log("set %d: %s, %s fit" % (layout, source, method))
-        fit = PieceFit(reference_fonts.ReferenceSyllables(source), layout)
-        if method == "pixel":
-            PixelFit(fit, not args.no_solver, args.jobs, log)
-        else:
-            if guide is None:
-                guide = {k: CellToInt(v) for k, v in hangul_sets.ReadSet(0, args.out_dir).items()}
-            ExemplarFit(fit, guide, log)
-        pieces = dict(fit.pieces)
-        filled = FillUnused(pieces, layout)
-        if filled:
-            log("  unused by the reference, taken from a neighbour group: " + ", ".join(
-                "%s %d %s" % (rules.Kinds[k], g, rules.PieceNames[k][n]) for k, g, n in filled))
-        AddOldHangul(pieces, layout)
-        if layout == 0:
-            guide = dict(pieces)
-        os.makedirs(args.out_dir, exist_ok=True)
-        path = os.path.join(args.out_dir, hangul_sets.SetFiles[layout])
-        WriteSet(path, layout, pieces, description)
-        log("  wrote " + os.path.relpath(path))
+        pieces = {k: CellToInt(v) for k, v in hangul_sets.ReadSet(0, args.out_dir).items()}
+    else:
+        log("set 0: per-pixel fit to Unifont")
+        reference = reference_fonts.ReferenceSyllables("unifont")
+        fit = PieceFit(reference, 0)
+        PixelFit(fit, not args.no_solver, args.jobs, log)
+        with open(DrawnPath, encoding="utf-8") as f:
+            drawn = dict(hangul_sets.ParsePieces(f.read(), DrawnPath))
+        bold = bold_hangul.BoldSearch({k: IntToCell(v) for k, v in fit.pieces.items()}, 0, reference, drawn, log)
+        pieces = {k: CellToInt(v) for k, v in bold.Run().items()}
+    AddOldHangul(pieces, 0)
+    os.makedirs(args.out_dir, exist_ok=True)
+    WriteSet(path, 0, pieces, About)
+    log("  wrote " + os.path.relpath(path))
 
 
 if __name__ == "__main__":

@@ -32,13 +32,11 @@ def PieceOrder(layout):
             for n in range(PiecesPerGroup[k])]
 
 
-def ParseSet(text, layout, name="<set>"):
-    """{(kind, group, piece): list of 16 row integers, bit 15 leftmost}, checked
-    to hold exactly the pieces of the layout in storage order."""
+def ParsePieces(text, name="<pieces>", order=None):
+    """[(key, rows)] of the pieces in a text, key = (kind, group, piece) and rows
+    16 integers, bit 15 leftmost; with `order`, each label must be the next one."""
     lines = text.splitlines()
-    order = PieceOrder(layout)
-    pieces = {}
-    at = 0
+    pieces = []
     i = 0
     while i < len(lines):
         line = lines[i]
@@ -49,7 +47,8 @@ def ParseSet(text, layout, name="<set>"):
         if not m:
             raise SetFormatError("{}:{}: expected a piece label, found {!r}".format(name, i, line))
         key = (Kinds.index(m.group(1)), int(m.group(2)), int(m.group(3)))
-        if at >= len(order) or key != order[at]:
+        at = len(pieces)
+        if order is not None and (at >= len(order) or key != order[at]):
             want = "{} {} {}".format(Kinds[order[at][0]], *order[at][1:]) if at < len(order) else "end of file"
             raise SetFormatError("{}:{}: piece {!r} out of order, expected {}".format(name, i, line, want))
         rows = []
@@ -58,11 +57,18 @@ def ParseSet(text, layout, name="<set>"):
                 raise SetFormatError("{}:{}: row {} of {} must be 16 of '#' or '.'".format(name, i + 1, r, line))
             rows.append(int(lines[i].replace("#", "1").replace(".", "0"), 2))
             i += 1
-        pieces[key] = rows
-        at += 1
-    if at != len(order):
-        raise SetFormatError("{}: {} pieces, expected {}".format(name, at, len(order)))
+        pieces.append((key, rows))
     return pieces
+
+
+def ParseSet(text, layout, name="<set>"):
+    """{(kind, group, piece): list of 16 row integers, bit 15 leftmost}, checked
+    to hold exactly the pieces of the layout in storage order."""
+    order = PieceOrder(layout)
+    pieces = ParsePieces(text, name, order)
+    if len(pieces) != len(order):
+        raise SetFormatError("{}: {} pieces, expected {}".format(name, len(pieces), len(order)))
+    return dict(pieces)
 
 
 def FormatPiece(key, rows, letter=""):

@@ -3,8 +3,10 @@
     python3 tools/fonts/hangul_sheets.py [--out-dir docs/fonts]
 
 Writes hangul-set0.png .. hangul-set2.png (every piece, one row a variant
-group, old Hangul pieces on yellow) and hangul-sample.png (mixed Korean and
-ASCII text composed through the renderer's decode and group rules).
+group, old Hangul pieces on yellow), hangul-sample.png (setup's own texts,
+mixed Korean and ASCII) and hangul-text-set0.png .. hangul-text-set2.png (a
+page of running text, sample_text.txt, and the hardest syllables), all
+composed through the renderer's decode and group rules.
 """
 import argparse
 import os
@@ -39,6 +41,14 @@ SampleLines = [
 Zoom = 2
 Gap = 4
 LabelWidth = 88
+
+TextPath = os.path.join(Here, "sample_text.txt")
+# Syllables that pack the most into one cell: compound vowels under double
+# initials, double and compound finals.
+HardSyllables = "뷁 꿹 쐈 읊 닭 흙 뛰었다 괜찮다 읽었습니다"
+# Signs of the text that have no ASCII form: the middle dot is special glyph 122.
+TextSigns = {"·": "\ue07a"}
+PageCells = 39
 
 
 def PieceSheet(layout, pieces, path):
@@ -81,6 +91,45 @@ def SamplePage(sets, path):
     canvas.Save(path)
 
 
+def ReadText(path=TextPath):
+    """The paragraphs of the sample text (comment lines left out)."""
+    with open(path, encoding="utf-8") as f:
+        lines = [line.strip() for line in f if not line.startswith(";")]
+    return [p for p in " ".join(line or "\n" for line in lines).split("\n") if p.strip()]
+
+
+def Width(text):
+    return sum(1 if ord(ch) < 0x80 else 2 for ch in text)
+
+
+def Wrap(paragraph, cells=PageCells):
+    """Lines of at most `cells` half-width cells, broken between words."""
+    lines, line = [], ""
+    for word in paragraph.split():
+        trial = word if not line else line + " " + word
+        if Width(trial) > 2 * cells and line:
+            lines.append(line)
+            trial = word
+        line = trial
+    return lines + [line] if line else lines
+
+
+def TextPage(layout, pieces, path):
+    special = SpecialGlyphs()
+    # Out-of-square finals reach the cell's last row: a little leading between lines.
+    lineHeight = 20
+    lines = [line for paragraph in ReadText() for line in Wrap(paragraph) + [""]] + [HardSyllables]
+    canvas = Canvas(640 * Zoom, (32 + len(lines) * lineHeight + 8) * Zoom, SamplePaper)
+    canvas.Text(8 * Zoom, 4 * Zoom, "Hangul set %d (%d x %d x %d)" % ((layout,) + rules.GroupCounts[layout]), Zoom, Label)
+    y = 32 * Zoom
+    for line in lines:
+        for sign, code in TextSigns.items():
+            line = line.replace(sign, code)
+        DrawText(canvas, 8 * Zoom, y, ToJohab(line), pieces, layout, Zoom, Ink, special)
+        y += lineHeight * Zoom
+    canvas.Save(path)
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--out-dir", default=DocsDir)
@@ -90,6 +139,8 @@ def main(argv=None):
     for layout in range(3):
         PieceSheet(layout, sets[layout], os.path.join(args.out_dir, "hangul-set%d.png" % layout))
     SamplePage(sets, os.path.join(args.out_dir, "hangul-sample.png"))
+    for layout in range(3):
+        TextPage(layout, sets[layout], os.path.join(args.out_dir, "hangul-text-set%d.png" % layout))
 
 
 if __name__ == "__main__":

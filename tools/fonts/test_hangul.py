@@ -9,8 +9,12 @@ import unittest
 
 Here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, Here)
+import bold_hangul  # noqa: E402
+import draw_hangul  # noqa: E402
+import hangul_measures as measures  # noqa: E402
 import hangul_rules as rules  # noqa: E402
 import hangul_sets  # noqa: E402
+from hangul_rules import CellToInt  # noqa: E402
 
 HeaderPath = os.path.join(Here, "..", "..", "providers", "font_data.h")
 
@@ -82,6 +86,101 @@ class SetFiles(unittest.TestCase):
                 if (kind, n) in ((0, 21), (2, 29)) and not HasTopStroke(source):
                     continue  # a ㅎ whose fit lost its top stroke already reads as ㆆ
                 self.assertNotEqual(rows, source, (layout, kind, group, n))
+
+
+class EverySyllableDistinct(unittest.TestCase):
+    """What a reader needs of every set: no two syllables alike, two pixels at
+    least between syllables one letter apart, no bar drawn twice."""
+
+    def test_sets(self):
+        ks = measures.KsSyllables()
+        for layout in range(3):
+            cells = measures.ComposeAll(hangul_sets.ReadSet(layout), layout)
+            self.assertEqual(measures.IdenticalGroups(cells), [], "set %d" % layout)
+            distance, pairs = measures.SmallestDistance(cells, ks)
+            self.assertGreaterEqual(distance, 2, "set %d: %s" % (layout, [chr(a) + chr(b) for a, b in pairs[:5]]))
+            self.assertEqual(measures.DoubledBars(cells), [], "set %d" % layout)
+
+
+def Cell(*rows):
+    """A cell from rows of '#' and '.', padded to 16 x 16."""
+    return CellToInt([int(r.ljust(16, ".").replace("#", "1").replace(".", "0"), 2) for r in rows] + [0] * (16 - len(rows)))
+
+
+class Measures(unittest.TestCase):
+    def test_one_letter_pairs(self):
+        codes = [ord(c) for c in "가각간고"]
+        pairs = {chr(a) + chr(b) for a, b in measures.OneLetterPairs(codes)}
+        self.assertEqual(pairs, {"가각", "가간", "각간", "가고"})
+
+    def test_a_tie_with_another_glyph_is_a_miss(self):
+        own, other = ord("가"), ord("기")
+        reference = {own: [int("1100", 2) << 12] + [0] * 15, other: [int("0110", 2) << 12] + [0] * 15}
+        cases = [  # composed first row, lost
+            ("11..", False),
+            (".11.", True),   # exactly the other glyph
+            ("111.", True),   # one pixel off each: a tie
+        ]
+        for row, lost in cases:
+            cells = {own: Cell(row), other: Cell(".11.")}
+            missed = [cp for cp, _ in measures.Misrecognised(cells, reference, [own, other])]
+            self.assertEqual(own in missed, lost, row)
+
+    def test_doubled_bar(self):
+        cases = [  # rows, doubled
+            (("#########", "#########"), True),
+            (("#########", "", "#########"), False),
+            (("#########", "....####"), False),
+        ]
+        for rows, doubled in cases:
+            self.assertEqual(measures.DoubledBars({1: Cell(*rows)}) == [1], doubled, rows)
+
+
+class Bold(unittest.TestCase):
+    def test_rows(self):
+        cases = [  # regular row, towards the right, bold row
+            ("..#.....", True, "..##...."),
+            ("..#.....", False, ".##....."),
+            ("..#.#...", True, ".##.##.."),     # the gap between two stems stays
+            ("..#.#...", False, ".##.##.."),
+            ("#.#.....", True, "#.##...."),     # no room on the left of the first stem
+            ("...##.##", True, "..###.###"),    # a wide gap is narrowed, not closed
+            ("###", True, "####"),
+        ]
+        for row, right, bold in cases:
+            value = int(row.ljust(16, ".").replace("#", "1").replace(".", "0"), 2)
+            got = format(bold_hangul.BoldRow(value, right), "016b").replace("1", "#").replace("0", ".")
+            self.assertEqual(got, bold.ljust(16, "."), (row, right))
+
+
+class LetterSheets(unittest.TestCase):
+    def test_rejects(self):
+        cases = [
+            ("[initial ㄱ]\n###\n##\n", "wide"),
+            ("[initial ㄱ]\n#x#\n", "expected"),
+            ("[initial ㄱ]\n###\n\n[initial ㄱ]\n###\n", "twice"),
+            ("###\n", "expected"),
+        ]
+        for text, message in cases:
+            with self.assertRaisesRegex(draw_hangul.LetterError, message):
+                draw_hangul.ParseLetters(text)
+
+    def test_halves_join_on_their_bottom_line(self):
+        self.assertEqual(draw_hangul.Joined(["#.", "##"], ["#", "#", "#"]), ["...#", "#..#", "##.#"])
+
+    def test_every_letter_keeps_one_shape(self):
+        """Sets 1 and 2 draw each letter once: a piece differs between groups at
+        most by where it sits."""
+        def Normal(value):
+            rows = [r for r in rules.IntToCell(value) if r]
+            shift = min((r & -r).bit_length() for r in rows)
+            return tuple(r >> (shift - 1) for r in rows)
+        for layout in (1, 2):
+            pieces = draw_hangul.DrawSet(layout, draw_hangul.ReadLetters(layout))
+            for kind in range(3):
+                for n in range(rules.ModernCounts[kind]):
+                    shapes = {Normal(pieces[(kind, g, n)]) for g in range(rules.GroupCounts[layout][kind])}
+                    self.assertEqual(len(shapes), 1, (layout, kind, n))
 
 
 class SetFormat(unittest.TestCase):
