@@ -6,7 +6,7 @@ SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 build = cmake --build --preset $(1) -j $(JOBS) | { grep --line-buffered -v -e '\] Built target ' -e '^Consolidate compiler generated dependencies' || true; }
 
-.PHONY: all dos host dosbox-x test run run-dos demo goldens mutate dist fuzz settings-doc clean
+.PHONY: all dos host node web test run run-dos demo goldens mutate dist fuzz settings-doc clean
 
 all: dos host
 
@@ -20,23 +20,29 @@ host:
 	@cmake --preset host $(TEST_OPTIONS) >/dev/null
 	@$(call build,host)
 
-# DOSBox-X for the DOS tests: npm's `emulators`, as tests/dos/package-lock.json pins it.
-dosbox-x:
-	@tools/ensure-packages.sh test
+# The npm packages that package-lock.json pins: DOSBox-X for the DOS tests, js-dos for
+# the browser edition, puppeteer-core for its test.
+node:
+	@tools/ensure-packages.sh node
 	@tools/ensure-node.sh
 
-# The tests need packages of their own (installed before the builds start), and both
-# builds make the tests and the test programs as well (DOS ones in build/dos-tests).
-test: EXTRA_PACKAGES = test
+# The browser edition: a static site in build/web.
+web: dos node
+	@python3 tools/web/build_site.py
+
+# The tests need packages of their own (installed before the builds start; Chromium for
+# the browser edition's), and both builds make the tests and the test programs as well
+# (DOS ones in build/dos-tests).
+test: EXTRA_PACKAGES = test chromium
 test: TEST_OPTIONS = -DPC_TESTS=ON
-test: dos host dosbox-x
+test: dos host node web
 	@tools/run-tests.sh
 
 # Every change of tools/mutate/catalogue.txt in a scratch copy of the tree, with the
 # tests that must see it; reports the changes that no test sees. Not part of make test.
 mutate: EXTRA_PACKAGES = test
 mutate: TEST_OPTIONS = -DPC_TESTS=ON
-mutate: dos host dosbox-x
+mutate: dos host node
 	@python3 tools/mutate/mutate.py --jobs $(JOBS)
 
 # Every fuzz target and the long key storm, FUZZ_SECONDS each (clang and libFuzzer).

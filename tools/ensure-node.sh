@@ -1,15 +1,19 @@
 #!/bin/sh
-# Installs DOSBox-X for the DOS runs: the npm package pinned in tests/dos/package.json
-# and package-lock.json, by `npm ci` into build/node, with npm's download cache in
-# build/npm-cache so that a rebuild installs offline. Does nothing when build/node
-# already holds what the lock file names.
+# Installs the npm packages that package.json and package-lock.json pin (DOSBox-X for
+# the DOS runs, the js-dos player for the browser edition, puppeteer-core for its test)
+# by `npm ci` into build/node, with npm's download cache in build/npm-cache so that a
+# rebuild installs offline. Install scripts stay off: nothing is fetched beyond the
+# pinned packages (puppeteer-core drives Debian's Chromium and downloads no browser).
+# Does nothing when build/node already holds what the lock file names.
 set -e
 cd "$(dirname "$0")/.."
 dir=build/node
-if cmp -s tests/dos/package-lock.json "$dir/package-lock.json" && [ -f "$dir/node_modules/emulators/package.json" ]; then
+if cmp -s package-lock.json "$dir/package-lock.json" && [ -f "$dir/installed" ]; then
   exit 0
 fi
+rm -rf "$dir"
 mkdir -p "$dir"
-cp tests/dos/package.json tests/dos/package-lock.json "$dir/"
+cp package.json package-lock.json "$dir/"
 cd "$dir"
-npm ci --cache ../npm-cache --prefer-offline --no-audit --no-fund --loglevel=error
+npm ci --cache ../npm-cache --prefer-offline --ignore-scripts --no-audit --no-fund --loglevel=error
+touch installed

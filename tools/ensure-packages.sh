@@ -1,19 +1,18 @@
 #!/bin/sh
 # Installs the Debian packages that a make target needs: each argument is a set (dos,
-# host, test) or a package's own name (make fuzz adds clang's, make dist mtools). As
-# root it installs what is missing; otherwise it prints the exact command and stops.
+# host, node, test) or a package's own name (make fuzz adds clang's, make dist mtools).
+# As root it installs what is missing; otherwise it prints the exact command and stops.
 set -e
+# Node.js and npm install the npm packages (make web, the DOS and browser tests); a
+# Node that came with its own npm (not Debian's packages) serves as well.
+node_packages() { command -v node >/dev/null && command -v npm >/dev/null || echo "nodejs npm"; }
 PACKAGES=""
 for wanted in "$@"; do
   case "$wanted" in
     dos) PACKAGES="$PACKAGES g++ g++-multilib cmake make python3" ;;
     host) PACKAGES="$PACKAGES g++ cmake make python3 libsdl2-dev libpng-dev nlohmann-json3-dev" ;;
-    test)
-      PACKAGES="$PACKAGES libgtest-dev dosbox xvfb xauth mtools"
-      # Node.js and npm run DOSBox-X for the DOS tests; a Node that came with its own
-      # npm (not Debian's packages) serves as well.
-      command -v node >/dev/null && command -v npm >/dev/null || PACKAGES="$PACKAGES nodejs npm"
-      ;;
+    node) PACKAGES="$PACKAGES $(node_packages)" ;;
+    test) PACKAGES="$PACKAGES libgtest-dev dosbox xvfb xauth mtools $(node_packages)" ;;
     *) PACKAGES="$PACKAGES $wanted" ;;
   esac
 done

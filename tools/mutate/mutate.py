@@ -138,7 +138,9 @@ def main():
     if not ok:
         print("mutate: the unchanged tree does not build:\n" + output)
         return 1
-    status, failed, output = RunTests("-R", ".")
+    # Not the browser test: it runs the site make web builds from the repository's
+    # release, which the scratch tree has not got.
+    status, failed, output = RunTests("-R", ".", "-E", "^browser$")
     if failed:
         status, failed, output = RunTests("--rerun-failed")
     if status != 0:
