@@ -26,8 +26,8 @@ node:
 	@tools/ensure-packages.sh node
 	@tools/ensure-node.sh
 
-# The browser edition: a static site in build/web.
-web: dos node
+# The browser edition: a static site in build/web, serving the release's files.
+web: dist node
 	@python3 tools/web/build_site.py
 
 # The tests need packages of their own (installed before the builds start; Chromium for

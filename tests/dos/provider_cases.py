@@ -88,3 +88,18 @@ def splash_paints_the_ega_planes(ctx):
     ega = ctx.run(["PLNDUMP.COM SPLASH.COM $"], files, machine="ega")
     expect(ega.statuses == [0], f"EGA: status {ega.statuses}")
     expect(ega.read("PLANES.BIN")[:-1] == expected_splash_planes(), "EGA: the planes differ from the picture")
+
+
+@case
+def splview_holds_the_picture_until_a_key_as_on_the_host(ctx):
+    keys = "dump:PIC.BIN Enter"
+    result = ctx.run(["SPLVIEW.COM"], {"SPLVIEW.COM": ctx.binary("SPLVIEW.COM"), "SPLASH.COM": ctx.binary("SPLASH.COM")},
+                     keys=keys)
+    status, host = ctx.host_run(["splview"], {"SPLASH.COM": ctx.host_binary("splash")}, keys)
+    expect(result.statuses[1:] == [0] and status == 0, f"status {result.statuses[1:]}, host {status}")
+    # The part of the dump that mode 10h shows: the rest is unmapped (0xFF on DOSBox-X).
+    with open(os.path.join(host, "PIC.BIN"), "rb") as f:
+        expect(result.read("PIC.BIN")[:0x10000] == f.read()[:0x10000], "the screen held for the key differs from the host's")
+    alone = ctx.run(["SPLVIEW.COM > OUT.TXT"], {"SPLVIEW.COM": ctx.binary("SPLVIEW.COM")})
+    expect(alone.statuses == [254], f"without SPLASH.COM: status {alone.statuses}")
+    expect(alone.read("OUT.TXT") == b"SPLASH.COM not found\r\n", f"without SPLASH.COM: {alone.read('OUT.TXT')!r}")

@@ -48,7 +48,7 @@ async function siteServer(root) {
     fs.readFile(file, (error, data) => {
       const status = error || !file.startsWith(root) ? 404 : 200;
       served.push({ name, status });
-      response.writeHead(status, { 'Content-Type': ContentTypes[path.extname(file)] ?? 'application/octet-stream' });
+      response.writeHead(status, { 'Content-Type': ContentTypes[path.extname(file).toLowerCase()] ?? 'application/octet-stream' });
       response.end(status === 200 ? data : undefined);
     });
   });

@@ -1,5 +1,5 @@
-"""Packs the release: a zip and a 1.44 MB floppy image with the six DOS programs and their
-texts, and the SHA-256 sums of both.
+"""Packs the release: a zip and a 1.44 MB floppy image with the six DOS programs, the
+splash viewer and their texts, and the SHA-256 sums of both.
 
   make_dist.py --dos-bin build/dos --out build/dist
 
@@ -21,7 +21,8 @@ import zipfile
 Here = os.path.dirname(os.path.abspath(__file__))
 Root = os.path.normpath(os.path.join(Here, "..", ".."))
 
-Programs = ("SETUP.COM", "ODAMI.FNT", "ICONPACK.COM", "SPLASH.COM", "TUNE3.COM", "MUSICBOX.COM")
+# The six programs, and an extra that shows SPLASH.COM's picture from the DOS prompt.
+Programs = ("SETUP.COM", "ODAMI.FNT", "ICONPACK.COM", "SPLASH.COM", "TUNE3.COM", "MUSICBOX.COM", "SPLVIEW.COM")
 # Release name: source file (templates carry @VERSION@ and @DATE@).
 Texts = {
     "README.TXT": os.path.join(Here, "README.TXT"),
@@ -46,6 +47,11 @@ class DistError(Exception):
 def Version():
     with open(os.path.join(Root, "VERSION"), encoding="ascii") as f:
         return f.read().strip()
+
+
+def ReleaseName(version):
+    """The release files' name without its ending: odami-VERSION."""
+    return "odami-" + version
 
 
 def BuildEpoch():
@@ -162,7 +168,7 @@ def MakeDist(dosBin, out):
     version, epoch = Version(), BuildEpoch()
     files = ReleaseFiles(dosBin, version, epoch)
     os.makedirs(out, exist_ok=True)
-    base = os.path.join(out, "odami-" + version)
+    base = os.path.join(out, ReleaseName(version))
     zipPath, imagePath, sumsPath = base + ".zip", base + ".img", os.path.join(out, "SHA256SUMS")
     WriteZip(zipPath, files, epoch)
     WriteFloppy(imagePath, files, version, epoch)

@@ -13,7 +13,7 @@ import make_dist
 
 DosBin = os.path.join(make_dist.Root, "build", "dos")
 Expected = ["README.TXT", "FILE_ID.DIZ", "ODAMI.LSM", "LICENSE.TXT", "NOTICE.TXT", "OFL.TXT",
-            "SETUP.COM", "ODAMI.FNT", "ICONPACK.COM", "SPLASH.COM", "TUNE3.COM", "MUSICBOX.COM"]
+            "SETUP.COM", "ODAMI.FNT", "ICONPACK.COM", "SPLASH.COM", "TUNE3.COM", "MUSICBOX.COM", "SPLVIEW.COM"]
 Texts = [name for name in Expected if not name.endswith((".COM", ".FNT"))]
 
 
@@ -125,7 +125,7 @@ class Release(unittest.TestCase):
                 self.assertIn("Version:        %s" % self.version, text)
         readme = dict((name, data) for name, _, data in self.Unzipped())["README.TXT"].decode("cp437")
         self.assertIn("O DA MI companion programs %s" % self.version, readme)
-        for program in ["SETUP.COM", "ODAMI.FNT", "ICONPACK.COM", "SPLASH.COM", "TUNE3.COM", "MUSICBOX.COM"]:
+        for program in Expected[len(Texts):]:
             self.assertIn(program, readme)
         for topic in ["80386", "KB", "machine=", "ERRORLEVEL", "O.CNF"]:
             self.assertIn(topic, readme)

@@ -1,17 +1,24 @@
 #!/usr/bin/env python3
 """Writes the browser edition, a static site, into build/web.
 
-The DOS programs come from the release (release_files is the one place that says
-where); the player is js-dos as npm installed it from the pinned lock.
+The DOS programs and the licence texts are the release's own, taken out of the zip that
+make dist wrote (release_files is the one place that says where); the player is js-dos
+as npm installed it from the pinned lock.
 """
 import argparse
 import json
 import os
 import shutil
+import sys
+import zipfile
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(REPO, "tools", "dist"))
+import make_dist  # noqa: E402
 
 PROGRAMS = ["SETUP.COM", "ODAMI.FNT", "SPLASH.COM", "SPLVIEW.COM", "TUNE3.COM", "MUSICBOX.COM"]
+# The release's texts, with a lower-case ending that every web server sends as text.
+TEXTS = {"LICENSE.TXT": "LICENSE.txt", "NOTICE.TXT": "NOTICE.txt", "OFL.TXT": "OFL.txt"}
 # What the page loads of the player: the DOSBox-X build only.
 PLAYER_FILES = ["js-dos.js", "js-dos.css", "emulators/emulators.js", "emulators/wdosbox-x.js",
                 "emulators/wdosbox-x.wasm"]
@@ -19,13 +26,21 @@ GPL2 = "/usr/share/common-licenses/GPL-2"
 
 
 def release_files(out):
-    """The programs and the licence texts the site serves, and the release's version."""
-    dos = os.path.join(REPO, "build", "dos")
-    for name in PROGRAMS:
-        shutil.copyfile(os.path.join(dos, name), os.path.join(out, "dos", name))
-    shutil.copyfile(os.path.join(REPO, "NOTICE"), os.path.join(out, "NOTICE.txt"))
-    with open(os.path.join(REPO, "VERSION")) as f:
-        return f.read().strip()
+    """The programs and texts the site serves, out of the release zip, and the zip, the
+    floppy image and their sums to download; returns the release's version."""
+    version = make_dist.Version()
+    dist = os.path.join(REPO, "build", "dist")
+    name = make_dist.ReleaseName(version)
+    with zipfile.ZipFile(os.path.join(dist, name + ".zip")) as release:
+        for program in PROGRAMS:
+            with open(os.path.join(out, "dos", program), "wb") as f:
+                f.write(release.read(program))
+        for text, served in TEXTS.items():
+            with open(os.path.join(out, served), "wb") as f:
+                f.write(release.read(text))
+    for download in [name + ".zip", name + ".img", "SHA256SUMS"]:
+        shutil.copyfile(os.path.join(dist, download), os.path.join(out, download))
+    return version
 
 
 def main():
