@@ -28,8 +28,8 @@
   const machineChoice = document.getElementById('machine');
   const say = (text) => { status.textContent = text; };
   let ci = null;  // the player's command interface once the emulator runs
-  const [name, choice] = location.search.slice(1).split('-');
-  const program = Programs[name] ?? Programs.setup;
+  const [programName, choice] = location.search.slice(1).split('-');
+  const program = Programs[programName] ?? Programs.setup;
 
   // The O.CNF setup starts with next, as bytes, or null.
   function keptSettings() {
@@ -48,10 +48,10 @@
     return ci.fsReadFile(SettingsFile);
   }
 
-  async function start(fragment) {
+  async function start(query) {
     const saved = await savedSettings();
     if (saved) keepSettings(saved);
-    location.replace('?' + fragment);
+    location.replace('?' + query);
   }
 
   async function fetchProgram(name) {
@@ -72,7 +72,7 @@
       renderBackend: 'canvas', imageRendering: 'pixelated', noCursor: true, dosboxConf: conf, initFs: files,
       onEvent: (event, value) => { if (event === 'ci-ready') ci = value; },
     });
-    machineChoice.value = program === Programs.setup ? machine : machineChoice.value;
+    if (program === Programs.setup) machineChoice.value = machine;
     say(program.text ?? `setup on a ${machine.toUpperCase()} machine${settings ? ', with your O.CNF' : ''}: ` +
       `in its adapter menu ${Machines[machine].row}.`);
   }
