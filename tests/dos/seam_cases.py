@@ -58,8 +58,20 @@ def a_step_that_did_not_run_fails_by_name(ctx):
 # 0.74 hands it on as it stands.
 @case(emulators=("dosbox",))
 def a_tab_ends_an_argument_as_a_blank_does(ctx):
-    # A shell line, as STEP.COM would pass the arguments on with blanks: SEAMPAR.COM's
+    # A shell line, with nothing of ours between the shell and the program: SEAMPAR.COM's
     # first argument must be the child's name alone.
     result = ctx.run([runner.Shell("SEAMPAR.COM SEAMCHLD.COM\textra")], seam_files(ctx))
     verdict = result.read("SEAM.TXT")
     expect(verdict.startswith(b"status 42, 0 wrong bytes"), f"verdict {verdict!r}")
+
+
+@case(emulators=("dosbox-x",))
+def the_step_recorder_and_the_key_feeder_run_on_every_processor(ctx):
+    # What every run loads must serve the cases that try the programs on older
+    # processors: STEP.COM (here also run by itself) and KEYFEED.COM, which installs.
+    for cputype in ["8086", "286", "386"]:
+        result = ctx.run(["STEP.COM 9 NOSUCH.COM", "STEP.COM 8 STEP.COM"], {"STEP.COM": ctx.binary("STEP.COM")},
+                         keys="Enter", cputype=cputype)
+        expect(result.statuses == [0, 254, 2], f"{cputype}: statuses {result.statuses}")
+        expect(result.read("STEP9.TXT") == b"not started\r\n", f"{cputype}: {result.read('STEP9.TXT')!r}")
+        expect(result.read("STEP8.TXT") == b"ran 2\r\n", f"{cputype}: {result.read('STEP8.TXT')!r}")

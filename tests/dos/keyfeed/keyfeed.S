@@ -1,6 +1,7 @@
-# KEYFEED.COM SCRIPT: a resident key feeder for DOSBox runs, whose batch files cannot
-# type. Loaded before the program under test, it stays resident and hands that program
-# the keys of SCRIPT one at a time, as pcrun's --keys does: a key enters the BIOS
+# KEYFEED.COM SCRIPT: a resident key feeder for the emulator runs, whose batch files
+# cannot type (8086 code throughout, for every processor an emulator has). Loaded
+# before the program under test, it stays resident and hands that program the keys of
+# SCRIPT one at a time, as pcrun's --keys does: a key enters the BIOS
 # buffer only when the buffer is empty and the program reads or tests the keyboard
 # (INT 16h 00h/01h/10h/11h, DOS 01h/06h/07h/08h/0Bh), and not before a number of timer
 # ticks after the previous key, so that dialogs which flush type-ahead still get them.
@@ -26,6 +27,7 @@
 #   0x0000, NAME, 0x00    write A000:0000-BFFF:FFFF (128 KB, as the CPU reads it) to NAME
 # A dump is taken at the first key read or test after the keys before it were taken.
     .code16
+    .arch i8086             # an assembly error for anything an 8086 lacks
     .text
     .globl _start
 _start:
@@ -278,9 +280,10 @@ Int08:
     movw 4(%bp), %ax        # BP, then the interrupted IP and CS
     cmpw %cs:sampled, %ax
     jne 1f
-    movw 2(%bp), %bx
-    shrw $3, %bx
-    shlw $1, %bx
+    movw 2(%bp), %bx        # the bucket's word: IP / 8 * 2 (shifts by one, as an 8086 has)
+    shrw %bx
+    shrw %bx
+    andw $0xFFFE, %bx
     incw %cs:profileTable(%bx)
     jnz 1f
     decw %cs:profileTable(%bx)  # a full bucket stays full
@@ -473,7 +476,8 @@ Install:
     popw %es
     movw residentEnd, %dx   # keep the PSP, the code, the script (and the stamps)
     addw $15, %dx
-    shrw $4, %dx
+    movb $4, %cl
+    shrw %cl, %dx
     movw $0x3100, %ax
     int $0x21
 8:  movw $0x4C01, %ax

@@ -1,0 +1,199 @@
+# STEP.COM N PROGRAM ARGS...: one step of a test batch. Runs PROGRAM (a path, as
+# named) with the rest of the command line as its tail, by DOS exec, and writes what
+# became of it to STEP<N>.TXT: "ran S" with the child's exit status, or "not started".
+# A batch cannot tell a program's status from a shell that refused the command ("Bad
+# command or file name") and left the last ERRORLEVEL standing; a missing file then
+# means the step itself never ran. Exec also runs files the shell will not start by
+# name, such as ODAMI.FNT. Exit status: the child's, 254 when it could not be started,
+# 2 for a bad command line, 3 when the report cannot be written.
+#
+# 8086 code throughout, so that the runs can report on every processor an emulator has.
+    .code16
+    .arch i8086             # an assembly error for anything an 8086 lacks
+    .text
+    .globl _start
+_start:
+    jmp Main
+
+    .set TailCount, 0x80
+    .set TailText, 0x81
+    .set NameMax, 80
+    .set NotStarted, 254
+
+stepName:   .ascii "STEP"
+stepNumber: .fill 10, 1, 0      # N (up to four digits) and ".TXT", NUL-terminated
+program:    .fill NameMax, 1, 0 # PROGRAM, NUL-terminated
+childTail:  .fill 128, 1, 0     # count byte, text, CR
+execBlock:  .word 0             # the environment: ours
+            .word childTail, 0  # the tail (segment filled in)
+            .word 0x5C, 0       # the two FCBs: ours (segments filled in)
+            .word 0x6C, 0
+savedSp:    .word 0
+ranText:    .ascii "ran "
+ranDigits:  .fill 5, 1, 0      # up to three digits and CR LF
+notText:    .ascii "not started\r\n"
+    .set NotLength, 13
+
+# SkipBlanks: SI past the blanks and tabs at DS:SI. Clobbers: AL.
+SkipBlanks:
+    lodsb
+    cmpb $' ', %al
+    je SkipBlanks
+    cmpb $9, %al
+    je SkipBlanks
+    decw %si
+    ret
+
+# CopyWord: copies the word at DS:SI (up to a blank, tab or CR) to ES:DI, at most CX
+# bytes, and terminates it with a NUL. Output: SI at the character after the word; CF
+# when the word was empty. Clobbers: AL, BX, CX, DI.
+CopyWord:
+    movw %di, %bx
+1:  lodsb
+    cmpb $' ', %al
+    je 2f
+    cmpb $9, %al
+    je 2f
+    cmpb $13, %al
+    je 2f
+    stosb
+    loop 1b
+    jmp 3f
+2:  decw %si
+3:  cmpw %bx, %di
+    movb $0, %al            # neither the move nor the store changes the flags
+    stosb
+    je 4f
+    clc
+    ret
+4:  stc
+    ret
+
+# Digit: the digit of AL (0 to 255) worth CL (100, 10 or 1) at ES:DI unless it would
+# be a leading zero (BH counts the digits stored so far); AL keeps the rest.
+# Clobbers: AH, DI.
+Digit:
+    xorb %ah, %ah
+    divb %cl
+    orb %al, %bh
+    jz 1f
+    addb $'0', %al
+    stosb
+    movb $1, %bh
+1:  movb %ah, %al
+    ret
+
+Main:
+    movw $stackTop, %sp
+    movw $stackTop + 15, %bx    # keep the PSP, the image and the stack only
+    movb $4, %cl
+    shrw %cl, %bx
+    movb $0x4A, %ah
+    int $0x21
+    cld
+    movw $TailText, %si
+    call SkipBlanks
+    movw $stepNumber, %di
+    movw $4, %cx
+    call CopyWord
+    jc BadLine
+    decw %di                # ".TXT" in place of the NUL
+    movw $'.' | 'T' << 8, %ax
+    stosw
+    movw $'X' | 'T' << 8, %ax
+    stosw
+    movb $0, %al
+    stosb
+    call SkipBlanks
+    movw $program, %di
+    movw $NameMax - 1, %cx
+    call CopyWord
+    jc BadLine
+
+    # The child's tail: the rest of the line from the blank after PROGRAM, as a shell
+    # passes it.
+    movw $childTail + 1, %di
+    xorw %cx, %cx
+1:  lodsb
+    cmpb $13, %al
+    je 2f
+    stosb
+    incw %cx
+    cmpw $126, %cx
+    jb 1b
+2:  movb $13, %al
+    stosb
+    movb %cl, childTail
+
+    movw %cs, %ax
+    movw %ax, execBlock + 4
+    movw %ax, execBlock + 8
+    movw %ax, execBlock + 12
+    movw %sp, savedSp       # not every DOS keeps SS:SP across exec
+    movw $program, %dx
+    movw $execBlock, %bx
+    movw $0x4B00, %ax
+    int $0x21
+    cli
+    movw %cs, %bx
+    movw %bx, %ss
+    movw %cs:savedSp, %sp
+    sti
+    movw %bx, %ds
+    movw %bx, %es
+    jc 4f
+    movb $0x4D, %ah         # the child's exit status in AL
+    int $0x21
+    movb %al, %bl           # kept for the exit
+    movw $ranDigits, %di    # the status in decimal, without leading zeros
+    xorb %bh, %bh
+    movb $100, %cl
+    call Digit
+    movb $10, %cl
+    call Digit
+    movb $1, %cl
+    incb %bh                # the last digit even when it is 0
+    call Digit
+    movw $0x0A0D, %ax
+    stosw
+    movw %di, %cx
+    subw $ranText, %cx
+    movw $ranText, %dx
+    jmp 5f
+4:  movb $NotStarted, %bl
+    movw $notText, %dx
+    movw $NotLength, %cx
+5:  pushw %bx
+    pushw %dx
+    pushw %cx
+    movb $0x3C, %ah         # create STEP<N>.TXT
+    xorw %cx, %cx
+    movw $stepName, %dx
+    int $0x21
+    popw %cx
+    popw %dx
+    jc 6f
+    movw %ax, %bx
+    movb $0x40, %ah
+    int $0x21
+    jc 6f
+    cmpw %cx, %ax
+    jne 6f
+    movb $0x3E, %ah
+    int $0x21
+    popw %bx
+    movb %bl, %al
+    movb $0x4C, %ah
+    int $0x21
+6:  movw $0x4C03, %ax
+    int $0x21
+
+BadLine:
+    movw $0x4C02, %ax
+    int $0x21
+
+    .balign 2
+stack:
+    .fill 512, 1, 0
+stackTop:
+    .section .note.GNU-stack,"",@progbits
