@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/host/dos_files.h"
 #include "platform/host/host_bios.h"
@@ -162,11 +163,14 @@ bool DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done
     *done = count;
     return true;
   }
+  // A disk that loses what it is given keeps zeros of the same length.
+  std::vector<uint8_t> zeros(pc::Machine().writesLost != 0 ? count : 0);
+  const auto* bytes = zeros.empty() ? static_cast<const uint8_t*>(buffer) : zeros.data();
   // A full disk is no error to DOS: the count tells how much went.
   uint16_t written = 0;
   bool ok = pc::Writing([&] {
     while (written < count) {
-      ssize_t n = write(handle, static_cast<const uint8_t*>(buffer) + written, count - written);
+      ssize_t n = write(handle, bytes + written, count - written);
       if (n < 0) return errno == ENOSPC;
       if (n == 0) break;
       written = static_cast<uint16_t>(written + n);

@@ -19,7 +19,7 @@ namespace pc {
 namespace {
 
 constexpr uint32_t Magic = 0x4D435021;  // "!PCM"
-constexpr uint32_t LayoutVersion = 4;
+constexpr uint32_t LayoutVersion = 5;
 
 int currentFd = -1;
 BusObserver busObserver = nullptr;

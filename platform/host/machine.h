@@ -121,6 +121,10 @@ struct MachineState {
   // error. criticalAnswer is the AL that a program's INT 24h handler returns.
   uint8_t writeProtected;
   uint8_t criticalAnswer;  // a CriticalAnswer value
+  // Tests: the disk takes every write as it should and keeps zeros in its place, as a
+  // disk whose errors come too late for DOS to see (a write-behind cache, a network
+  // drive).
+  uint8_t writesLost;
   // The key script (see QueueScript) and the pictures pending for the end of the run.
   ScriptStep script[ScriptStepsMax];
   uint16_t scriptLength;

@@ -2,7 +2,10 @@
 // missing, and what a save leaves in the directory for every kind of file that may
 // hold the names it uses.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <filesystem>
@@ -208,6 +211,46 @@ TEST_F(SettingsFileTest, AWriteProtectedDiskFailsTheSaveThroughTheCriticalError)
   EXPECT_EQ(static_cast<int>(Save()), static_cast<int>(SaveResult::NotSaved));
   pc::Machine().writeProtected = 0;
   EXPECT_EQ(Listing(), Files({{"O.CNF", OldFile}}));
+}
+
+// While it lives, a file may grow to `bytes`: a write beyond stops part-way.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, handler_);
+  }
+
+ private:
+  void (*handler_)(int);
+  rlimit before_{};
+};
+
+// A write the disk stops part-way, and writes the disk reports done but keeps as zeros:
+// either way the save fails, and the directory is as it was.
+TEST_F(SettingsFileTest, AWriteCutShortOrLostLeavesTheDirectoryAsItWas) {
+  configRecord = Saved;
+  for (bool lost : {false, true}) {
+    Make({{"O.CNF", OldFile}});
+    SaveResult result;
+    if (lost) {
+      pc::Machine().writesLost = 1;
+      result = Save();
+      pc::Machine().writesLost = 0;
+    } else {
+      FileSizeLimit limit(100);
+      result = Save();
+    }
+    const char* what = lost ? "writes lost" : "a write cut short";
+    EXPECT_EQ(static_cast<int>(result), static_cast<int>(SaveResult::NotSaved)) << what;
+    EXPECT_EQ(Listing(), Files({{"O.CNF", OldFile}})) << what << ": " << Show(Listing());
+  }
 }
 
 }  // namespace

@@ -134,6 +134,10 @@ def main():
         return 1
     os.makedirs(TREE, exist_ok=True)
     SyncTree()
+    # The DOS images anew (a few seconds): an image that an older layout of the build left
+    # in its folder would be run instead of the one the sources make now.
+    for folder in ("cmake-dos", "dos", "dos-tests"):
+        shutil.rmtree(os.path.join(TREE, "build", folder), ignore_errors=True)
     ok, output = Build(args.jobs)
     if not ok:
         print("mutate: the unchanged tree does not build:\n" + output)
