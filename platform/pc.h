@@ -103,11 +103,15 @@ inline bool DosFileExists(const char* name) {  // a file, not a directory
 }
 int16_t DosOpenRead(const char* name);  // 3Dh, read access; NoFile on failure
 int16_t DosCreate(const char* name);    // 3Ch: create or cut to zero length
+int16_t DosCreateNew(const char* name);  // 5Bh: create; NoFile when the name is taken
 // Read/write up to `count` bytes; false on a DOS error, else *done = bytes moved.
 bool DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done);
 bool DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done);
 bool DosClose(int16_t handle);
 bool DosDelete(const char* name);                       // 41h
+// 36h: the bytes free on the current drive (at most 0xFFFFFFFF; that too when DOS
+// cannot tell).
+uint32_t DosFreeDiskBytes();
 bool DosRename(const char* from, const char* to);       // 56h
 
 // ---- Program entry ----------------------------------------------------------

@@ -271,6 +271,11 @@ int16_t DosCreate(const char* name) {
   return Dos(ax, 0, 0, Near(name)) ? static_cast<int16_t>(ax) : NoFile;
 }
 
+int16_t DosCreateNew(const char* name) {
+  uint16_t ax = 0x5B00;
+  return Dos(ax, 0, 0, Near(name)) ? static_cast<int16_t>(ax) : NoFile;
+}
+
 bool DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done) {
   uint16_t ax = 0x3F00;
   if (!Dos(ax, static_cast<uint16_t>(handle), count, Near(buffer))) return false;
@@ -288,6 +293,13 @@ bool DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done
 bool DosClose(int16_t handle) {
   uint16_t ax = 0x3E00;
   return Dos(ax, static_cast<uint16_t>(handle));
+}
+
+uint32_t DosFreeDiskBytes() {
+  uint16_t ax = 0x3600, bx, cx, dx = 0;
+  asm volatile("int $0x21" : "+a"(ax), "=b"(bx), "=c"(cx), "+d"(dx) : : "memory");
+  if (ax == 0xFFFF) return 0xFFFFFFFF;  // no such drive
+  return uint32_t(ax) * cx * bx;        // sectors a cluster, bytes a sector, free clusters
 }
 
 bool DosDelete(const char* name) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -138,11 +139,22 @@ int16_t DosOpenRead(const char* name) {
 int16_t DosCreate(const char* name) {
   pc::DosBreakCheck();
   std::string file = pc::HostName(name);
-  struct stat st;
-  // DOS cuts an existing file only when it may be written.
-  if (stat(file.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || pc::IsReadOnly(st))) return NoFile;
   int fd = -1;
-  pc::Writing([&] { return (fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) >= 0; });
+  pc::Writing([&] { return (fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)) >= 0; });
+  // DOS cuts an existing file only when it may be written; the open file says what it is.
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || pc::IsReadOnly(st) || ftruncate(fd, 0) != 0)) {
+    close(fd);
+    return NoFile;
+  }
+  return pc::Handle(fd);
+}
+
+int16_t DosCreateNew(const char* name) {
+  pc::DosBreakCheck();
+  std::string file = pc::HostName(name);
+  int fd = -1;
+  pc::Writing([&] { return (fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)) >= 0 || errno == EEXIST; });
   return pc::Handle(fd);
 }
 
@@ -184,6 +196,14 @@ bool DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done
 bool DosClose(int16_t handle) {
   pc::DosBreakCheck();
   return close(handle) == 0;
+}
+
+uint32_t DosFreeDiskBytes() {
+  pc::DosBreakCheck();
+  struct statvfs disk;
+  if (statvfs(".", &disk) != 0) return 0xFFFFFFFF;
+  uint64_t bytes = uint64_t(disk.f_bavail) * disk.f_frsize;
+  return bytes > 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<uint32_t>(bytes);
 }
 
 bool DosDelete(const char* name) {

@@ -19,10 +19,9 @@ void BuildImage(Image& image) {
   for (uint16_t i = 0; i < sizeof configRecord; ++i) image[ConfigHeaderSize + 1 + i] = record[i];
 }
 
-// The image written to `name` and read back whole; false on any failure.
-bool WriteChecked(const char* name, const Image& image) {
-  int16_t file = DosCreate(name);
-  if (file == NoFile) return false;
+// The image written to the open `file` named `name` and read back whole; false on any
+// failure.
+bool WriteChecked(int16_t file, const char* name, const Image& image) {
   uint16_t done = 0;
   bool written = DosWrite(file, image, ConfigFileSize, &done) && done == ConfigFileSize;
   if (!DosClose(file) || !written) return false;
@@ -34,16 +33,20 @@ bool WriteChecked(const char* name, const Image& image) {
   return true;
 }
 
-// The scratch file to write: the first name that is free, or that is ours and holds
-// no settings still needed (`live`). False when every name is the user's.
-bool ChooseScratch(const char* live, char (&name)[ScratchNameSize]) {
+// The scratch file to write, created: the first name that is free (made only if no
+// file holds it, whatever the look before said), or that is ours and holds no
+// settings still needed (`live`). NoFile when every name is the user's or the file
+// cannot be made.
+int16_t CreateScratch(const char* live, char (&name)[ScratchNameSize]) {
   for (uint16_t i = 0; i < ScratchNames; ++i) {
     ScratchName(i, name);
     int16_t attributes = DosFileAttributes(name);
-    if (attributes < 0) return true;
-    if (attributes == 0 && !TextEqual(name, live) && ScratchIsOurs(name)) return true;
+    // A new file needs room: on a full disk image DOSBox takes the write, reads it back
+    // and leaves a settings file that cannot be read.
+    if (attributes < 0) return DosFreeDiskBytes() >= ConfigFileSize ? DosCreateNew(name) : NoFile;
+    if (attributes == 0 && !TextEqual(name, live) && ScratchIsOurs(name)) return DosCreate(name);
   }
-  return false;
+  return NoFile;
 }
 
 // A delete or rename that reports a failure may still have been done (a network
@@ -66,10 +69,12 @@ SaveResult SaveConfigFile(const char* name, char (&keptIn)[ScratchNameSize]) {
   if (hadOld || !IsConfigFileName(name) || !FindRecoveryFile(live)) live[0] = 0;
 
   char scratch[ScratchNameSize];
-  if (!ChooseScratch(live, scratch)) return SaveResult::NotSaved;
+  int16_t file = CreateScratch(live, scratch);
+  if (file == NoFile) return SaveResult::NotSaved;
+  // From here the scratch file is ours to remove.
   Image image;
   BuildImage(image);
-  if (!WriteChecked(scratch, image) || (hadOld && !Deleted(name))) {
+  if (!WriteChecked(file, scratch, image) || (hadOld && !Deleted(name))) {
     DosDelete(scratch);
     return SaveResult::NotSaved;
   }
@@ -79,8 +84,9 @@ SaveResult SaveConfigFile(const char* name, char (&keptIn)[ScratchNameSize]) {
     return SaveResult::Saved;
   }
   // No file of that name now: the record stays in the scratch file, which the next
-  // start reads, unless an older scratch file holds the settings that start reads.
-  if (live[0] != 0) {
+  // start reads, unless an older scratch file holds the settings that start reads, or
+  // the named file is there after all (a look that failed said it was not).
+  if (live[0] != 0 || DosFileAttributes(name) >= 0) {
     DosDelete(scratch);
     return SaveResult::NotSaved;
   }

@@ -101,6 +101,19 @@ TEST_F(SeamTest, FileNamesMatchWithoutRegardToCase) {
   EXPECT_EQ(test::RunHost("seam_parent", {"SEAMCHLD.COM"}), 0) << "exec finds the program too";
 }
 
+TEST_F(SeamTest, CreateNewNeverCutsAFileThatIsThere) {
+  test::ScratchDir dir;
+  dir.Write("A.BIN", "kept");
+  EXPECT_EQ(DosCreateNew("A.BIN"), NoFile);
+  EXPECT_EQ(DosCreateNew("a.bin"), NoFile) << "whatever the case";
+  EXPECT_EQ(dir.Read("A.BIN"), "kept");
+  int16_t f = DosCreateNew("B.BIN");
+  ASSERT_NE(f, NoFile);
+  EXPECT_TRUE(DosClose(f));
+  EXPECT_TRUE(DosFileExists("B.BIN"));
+  EXPECT_GT(DosFreeDiskBytes(), 0u);
+}
+
 TEST_F(SeamTest, AReadOnlyFileAndADirectoryAreNotReplacedOrDeleted) {
   test::ScratchDir dir;
   dir.Write("RO.BIN", "kept");
