@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs every fuzz target of a fuzz build for SECONDS each, starting from its seeds in
 # tests/fuzz/corpus/<target> (the inputs a run keeps go to BUILD/fuzz-runs/corpus, not
-# into the tree), and the key storm for as long; then prints what each did. Ends with
-# status 1 when any of them found a fault, naming the input that shows it.
-#   tools/run-fuzzers.sh BUILD SECONDS      (FUZZ_SEED picks the storm's seed)
+# into the tree), the key storm for as long, and the save faults at every failure point
+# then in chains for as long; then prints what each did. Ends with status 1 when any of
+# them found a fault, naming the input that shows it.
+#   tools/run-fuzzers.sh BUILD SECONDS      (FUZZ_SEED picks the seed of the storm and the chains)
 cd "$(dirname "$0")/.." || exit 1
 build=$(realpath "$1")
 seconds=$2
@@ -39,6 +40,7 @@ for fuzzer in "$build"/tests/fuzz/*_fuzz; do
     -artifact_prefix="$runs/artifacts/$name-" "$runs/corpus/$name" "$seeds/$name"
 done
 start key_storm "$build/tests/fuzz/key_storm" --seed "$seed" --seconds "$seconds"
+start save_faults "$build/tests/fuzz/save_faults" --every 1 --seed "$seed" --seconds "$seconds"
 finish
 
 printf '%-15s %12s %9s %9s %9s %8s\n' target executions exec/s edges features corpus
@@ -54,11 +56,12 @@ for fuzzer in "$build"/tests/fuzz/*_fuzz; do
   printf '%-15s %12s %9s %9s %9s %8s\n' "$name" "${executions:-?}" "${speed:-?}" "${edges:-?}" "${features:-?}" "${corpus:-?}"
 done
 tail -n 1 "$runs/key_storm.log"
+tail -n 1 "$runs/save_faults.log"
 
 status=0
 for name in $failed; do
   echo "$name found a fault (log: $runs/$name.log):"
-  grep -E 'fuzz check failed|ERROR: |SUMMARY|Test unit written|replay with' "$runs/$name.log" | head -n 8
+  grep -E 'fuzz check failed|ERROR: |SUMMARY|Test unit written|replay with|settings lost after' "$runs/$name.log" | head -n 8
   status=1
 done
 exit $status
