@@ -7,28 +7,16 @@
 // buffer and exits with the child's status (254 when it could not be started).
 #include "platform/libc/text.h"
 #include "platform/pc.h"
+#include "tests/seam/bios_keys.h"
 
 namespace {
 
-constexpr uint16_t Bios = 0x40;
-constexpr FarPtr Head = MakeFar(Bios, 0x1A), Tail = MakeFar(Bios, 0x1C);
-constexpr FarPtr BufferStart = MakeFar(Bios, 0x80), BufferEnd = MakeFar(Bios, 0x82);
+using namespace bios_keys;
+
 constexpr FarPtr TickVector = MakeFar(0, 0x70);
 
 uint32_t TickHandler() {
   return uint32_t(FarPeek16(FarAdd(TickVector, 2))) << 16 | FarPeek16(TickVector);
-}
-
-void PushKey(uint16_t word) {
-  DisableInterrupts();
-  uint16_t tail = FarPeek16(Tail);
-  uint16_t next = static_cast<uint16_t>(tail + 2);
-  if (next >= FarPeek16(BufferEnd)) next = FarPeek16(BufferStart);
-  if (next != FarPeek16(Head)) {
-    FarPoke16(MakeFar(Bios, tail), word);
-    FarPoke16(Tail, next);
-  }
-  EnableInterrupts();
 }
 
 }  // namespace
