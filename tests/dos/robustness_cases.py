@@ -3,8 +3,7 @@ memory, a disk that will not take the settings.
 
 On an 8086 or a 286 (DOSBox-X only) every program ends at once with its refusal
 status, having touched nothing, and setup and musicbox say why; the programs' test
-parents need a 386, so the lines run from the shell, with PAR86.COM (8086 code) as
-the providers' parent. With too little memory (DOSBox 0.74's LOADFIX, every kilobyte
+parents need a 386, so PAR86.COM (8086 code) is the providers' parent. With too little memory (DOSBox 0.74's LOADFIX, every kilobyte
 from a normal run to a program DOS will not load) every program ends normally, with
 its message or with its refusal status, never hangs, and leaves DOS's free memory as
 it found it: MEMRUN.COM runs each one and lists the free blocks before and after.
@@ -23,39 +22,26 @@ MEMORY_MESSAGE = b"Not enough memory\r\n"
 FONT_NOT_FOUND = b"\a\r\n\t\tFatal Error H1734 : Font not found..!"
 
 
-def status_at_least(tag, values):
-    """Shell lines that leave {tag}{v}.TXT non-empty when the last status is v or more:
-    the shell's IF ERRORLEVEL, one file each (a redirect on a false IF still makes it)."""
-    return [Shell(f"IF ERRORLEVEL {v} ECHO X > {tag}{v}.TXT") for v in values]
-
-
-def at_least(result, tag, value):
-    return result.exists(f"{tag}{value}.TXT") and result.read(f"{tag}{value}.TXT").strip() != b""
-
-
 @case(emulators=("dosbox-x",))
 def every_program_refuses_a_processor_older_than_the_386(ctx):
     files = {name: ctx.binary(name) for name in
              ("SETUP.COM", "ODAMI.FNT", "ICONPACK.COM", "SPLASH.COM", "TUNE3.COM", "MUSICBOX.COM", "PAR86.COM")}
     stored = bytes((i * 29 + 3) & 0xFF for i in range(567))
     files["O.CNF"] = stored
-    # (tag, the line, its status, what it prints); tags short enough for 8.3 names
-    shell_lines = [("SETU", "SETUP.COM > SETU.TXT", 255, CPU_MESSAGE),
-                   ("MUSI", "MUSICBOX.COM > MUSI.TXT", 255, CPU_MESSAGE),
-                   ("TUNE", "TUNE3.COM 0 > TUNE.TXT", 255, b""),
-                   ("SPLA", "SPLASH.COM $ > SPLA.TXT", 255, b"")]
+    # (the line, what it prints); each must end with 255
+    lines = [("SETUP.COM > SETUP.TXT", CPU_MESSAGE), ("MUSICBOX.COM > MUSIC.TXT", CPU_MESSAGE),
+             ("TUNE3.COM 0 > TUNE.TXT", b""), ("SPLASH.COM $ > SPLASH.TXT", b"")]
     # The providers under a parent that runs anywhere: a block of 0xA5 for every address.
     providers = [("FONTS", "PAR86.COM 892 ODAMI.FNT @ @ @ HSEG00"), ("ICONS", "PAR86.COM 190 ICONPACK.COM @ ICON10")]
-    steps = []
-    for tag, line, _, _ in shell_lines:
-        steps += [Shell(line)] + status_at_least(tag, (255,))
+    steps = [line for line, _ in lines]
     for tag, line in providers:
-        steps += [Shell(line), Shell(f"REN PAR86.TXT {tag}.TXT")]
+        steps += [line, Shell(f"REN PAR86.TXT {tag}.TXT")]
     for cpu in ("8086", "286"):
         result = ctx.run(steps, files, cputype=cpu, sound=True)
-        for tag, line, status, said in shell_lines:
-            expect(at_least(result, tag, status), f"{cpu}: {line}: status below {status}")
-            expect(result.read(f"{tag}.TXT") == said, f"{cpu}: {line} said {result.read(f'{tag}.TXT')!r}")
+        expect(result.statuses == [255, 255, 255, 255, 1, 1], f"{cpu}: statuses {result.statuses}")
+        for line, said in lines:
+            output = line.split("> ")[1]
+            expect(result.read(output) == said, f"{cpu}: {line} said {result.read(output)!r}")
         for tag, line in providers:
             expect(result.read(f"{tag}.TXT") == b"1 untouched\r\n", f"{cpu}: {line}: {result.read(f'{tag}.TXT')!r}")
         expect(result.read("O.CNF") == stored, f"{cpu}: O.CNF was changed")
@@ -80,13 +66,11 @@ def loadfix_around(k, memrun):
     return [Shell(f"LOADFIX -{k}"), memrun, Shell("LOADFIX -f")]
 
 
-def memory_sweep(ctx, program_line, files, kilobytes, classify, steps_for=loadfix_around):
-    """Runs program_line under MEMRUN.COM (with Enter and Alt-X waiting) with LOADFIX
-    taking each of `kilobytes` first, in DOSBox 0.74 (steps_for(k, memrun line) makes
-    the steps; by default LOADFIX before and after). Checks that each run ends normally,
-    with its message or its refusal, or is not loaded, and that DOS's free blocks are as
-    they were; returns (k, ending, largest free block before) for each k.
-    classify(status, output) names a loaded run's ending (None: a wrong one)."""
+def sweep_runs(ctx, program_line, files, kilobytes, classify, steps_for):
+    """One DOSBox 0.74 run of program_line under MEMRUN.COM (with Enter and Alt-X
+    waiting) for each of `kilobytes` that LOADFIX takes first. Each run must end
+    normally, with its message or its refusal, or not be loaded, and leave DOS's free
+    blocks as they were. Returns (k, ending, largest free block before) for each k."""
     files = dict(files, **{"MEMRUN.COM": ctx.binary("MEMRUN.COM")})
     steps = []
     for k in kilobytes:
@@ -99,17 +83,27 @@ def memory_sweep(ctx, program_line, files, kilobytes, classify, steps_for=loadfi
         output = result.read(f"O{k}.TXT") if result.exists(f"O{k}.TXT") else b""
         ending = "not loaded" if status is None else classify(status, output)
         expect(ending is not None, f"LOADFIX -{k}: {program_line}: status {status}, said {output!r}")
-        endings.append((k, ending, before[0]))
+        endings.append((k, ending, int(before[0])))
     return endings
 
 
-def in_order(endings, order, what):
-    """The endings as LOADFIX takes more: each kind no earlier than those before it in
-    `order`, the first a normal run and the last a program DOS did not load."""
-    ranks = [order.index(ending) for _, ending, _ in endings]
-    expect(ranks == sorted(ranks), f"{what}: endings out of order: {endings}")
-    expect(endings[0][1] == order[0] and endings[-1][1] == "not loaded",
-           f"{what}: the sweep must reach from a normal run to a program DOS does not load: {endings}")
+def memory_sweep(ctx, program_line, files, order, classify, steps_for=loadfix_around):
+    """The sweep of one program: a first run finds how much memory there is, a second
+    takes it away 32 kilobytes at a time, and a third every kilobyte from the last
+    normal run to the first program DOS did not load. The endings, in `order` as memory
+    shrinks (normal first, "not loaded" last), must keep that order; returns the fine
+    sweep's."""
+    (_, _, largest), = sweep_runs(ctx, program_line, files, [1], classify, steps_for)
+    top = largest // 64  # kilobytes that still leave LOADFIX, STEP.COM and MEMRUN.COM room
+    coarse = sweep_runs(ctx, program_line, files, sorted(set(range(1, top, 32)) | {top}), classify, steps_for)
+    normal = [k for k, ending, _ in coarse if ending == order[0]]
+    missing = [k for k, ending, _ in coarse if ending == "not loaded"]
+    expect(normal and missing, f"{program_line}: the sweep finds no normal run or no end: {coarse}")
+    fine = sweep_runs(ctx, program_line, files, range(normal[-1], missing[0] + 1), classify, steps_for)
+    for endings in (coarse, fine):
+        ranks = [order.index(ending) for _, ending, _ in endings]
+        expect(ranks == sorted(ranks), f"{program_line}: endings out of order: {endings}")
+    return fine
 
 
 def by_status(normal, refused, message=None):
@@ -135,8 +129,7 @@ def setup_ending(status, output):
 @case(emulators=("dosbox",))
 def setup_standalone_ends_well_whatever_memory_is_left(ctx):
     files = {"SETUP.COM": ctx.binary("SETUP.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT")}
-    endings = memory_sweep(ctx, "SETUP.COM", files, range(512, 602), setup_ending)
-    in_order(endings, ["normal", "no fonts", "refused", "not loaded"], "standalone setup")
+    memory_sweep(ctx, "SETUP.COM", files, ["normal", "no fonts", "refused", "not loaded"], setup_ending)
 
 
 # The parent fills its three blocks with ODAMI.FNT while memory is plenty, then a shell
@@ -152,31 +145,28 @@ def setup_in_parent_mode_ends_well_whatever_memory_is_left(ctx):
              "BLKPAR.COM": ctx.binary("BLKPAR.COM"), "PARENT.BAT": PARENT_BATCH.encode()}
     steps = lambda k, _: [f"BLKPAR.COM 14272 6144 4096 ODAMI.FNT @1 @2 @3 HSEG00 + "
                           f"Z:\\COMMAND.COM /C PARENT.BAT @1 @2 @3 {k}"]
-    endings = memory_sweep(ctx, "SETUP.COM", files, range(540, 566), setup_ending, steps)
-    in_order(endings, ["normal", "refused", "not loaded"], "setup in parent mode")
+    memory_sweep(ctx, "SETUP.COM", files, ["normal", "refused", "not loaded"], setup_ending, steps)
 
 
-# (program line, files, normal status, refusal status, refusal message, LOADFIX range)
+# (program line, files, normal status, refusal status, refusal message)
 SMALL_PROGRAMS = [
-    ("ICONPACK.COM B800:0000 ICON10", ("ICONPACK.COM",), 0, 1, None, range(612, 619)),
-    ("SPLASH.COM $", ("SPLASH.COM",), 0, 255, None, range(582, 590)),
-    ("TUNE3.COM 0", ("TUNE3.COM",), 1, 255, None, range(609, 616)),
-    ("MUSICBOX.COM", ("MUSICBOX.COM",), 13, 255, MEMORY_MESSAGE, range(609, 616)),
+    ("ICONPACK.COM B800:0000 ICON10", ("ICONPACK.COM",), 0, 1, None),
+    ("SPLASH.COM $", ("SPLASH.COM",), 0, 255, None),
+    ("TUNE3.COM 0", ("TUNE3.COM",), 1, 255, None),
+    ("MUSICBOX.COM", ("MUSICBOX.COM",), 13, 255, MEMORY_MESSAGE),
 ]
 
 
 @case(emulators=("dosbox",))
 def the_providers_and_players_end_well_whatever_memory_is_left(ctx):
-    for line, names, normal, refused, message, kilobytes in SMALL_PROGRAMS:
+    for line, names, normal, refused, message in SMALL_PROGRAMS:
         files = {name: ctx.binary(name) for name in names}
-        endings = memory_sweep(ctx, line, files, kilobytes, by_status(normal, refused, message))
-        in_order(endings, ["normal", "refused", "not loaded"], line)
+        memory_sweep(ctx, line, files, ["normal", "refused", "not loaded"], by_status(normal, refused, message))
     # ODAMI.FNT cannot be started from the shell by name: its parent runs it.
     files = {"ODAMI.FNT": ctx.binary("ODAMI.FNT"), "BLKPAR.COM": ctx.binary("BLKPAR.COM")}
     steps = lambda k, memrun: loadfix_around(
         k, "BLKPAR.COM 14272 6144 4096 " + memrun.replace("ODAMI.FNT", "ODAMI.FNT @1 @2 @3 HSEG00", 1))
-    endings = memory_sweep(ctx, "ODAMI.FNT", files, range(526, 552), by_status(0, 1), steps)
-    in_order(endings, ["normal", "refused", "not loaded"], "ODAMI.FNT")
+    memory_sweep(ctx, "ODAMI.FNT", files, ["normal", "refused", "not loaded"], by_status(0, 1), steps)
 
 
 # ---- disks that will not take the settings --------------------------------------------
