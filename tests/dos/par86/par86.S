@@ -82,28 +82,12 @@ _start:
     subw $childTail + 1, %ax
     movb %al, childTail
 
-    movw %cs, %ax                   # exec: environment copied, our tail, our FCBs
-    movw %ax, execTail + 2
-    movw %ax, execFcb1 + 2
-    movw %ax, execFcb2 + 2
-    movw %sp, savedSp
-    movw $programName, %dx
+    movw $programName, %dx          # exec: environment copied, our tail, our FCBs
     movw $execBlock, %bx
-    movw $0x4B00, %ax
-    int $0x21
-    cli                             # not every DOS keeps SS:SP across exec
-    movw %cs, %bx
-    movw %bx, %ss
-    movw %cs:savedSp, %sp
-    sti
-    movw %bx, %ds
-    movw %bx, %es
-    movb $254, %dl
-    jc 8f
-    movb $0x4D, %ah
-    int $0x21
-    movb %al, %dl
-8:  movb %dl, status
+    call RunChild
+    jnc 8f
+    movb $254, %al
+8:  movb %al, status
 
     movw $report, %di               # the report: status, then what became of the block
     movb status, %al
@@ -158,15 +142,7 @@ exit:
     movb $0x4C, %ah
     int $0x21
 
-# SI: text. Steps over blanks and tabs.
-SkipBlanks:
-    lodsb
-    cmpb $' ', %al
-    je SkipBlanks
-    cmpb $9, %al
-    je SkipBlanks
-    decw %si
-    ret
+    .include "flat8086.inc"
 
 # AX as four upper-case hex digits at ES:DI.
 PutHexWord:
@@ -209,11 +185,10 @@ untouched:  .asciz "untouched"
 changed:    .asciz "changed"
 
 execBlock:  .word 0                 # environment: a copy of ours
-execTail:   .word childTail, 0
-execFcb1:   .word 0x5C, 0
-execFcb2:   .word 0x6C, 0
+            .word childTail, 0      # the tail, our FCBs (segments filled in)
+            .word 0x5C, 0
+            .word 0x6C, 0
 
-savedSp:    .word 0
 paragraphs: .word 0
 block:      .word 0
 status:     .byte 0

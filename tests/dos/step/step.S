@@ -28,21 +28,12 @@ execBlock:  .word 0             # the environment: ours
             .word childTail, 0  # the tail (segment filled in)
             .word 0x5C, 0       # the two FCBs: ours (segments filled in)
             .word 0x6C, 0
-savedSp:    .word 0
 ranText:    .ascii "ran "
 ranDigits:  .fill 5, 1, 0      # up to three digits and CR LF
 notText:    .ascii "not started\r\n"
     .set NotLength, 13
 
-# SkipBlanks: SI past the blanks and tabs at DS:SI. Clobbers: AL.
-SkipBlanks:
-    lodsb
-    cmpb $' ', %al
-    je SkipBlanks
-    cmpb $9, %al
-    je SkipBlanks
-    decw %si
-    ret
+    .include "flat8086.inc"
 
 # CopyWord: copies the word at DS:SI (up to a blank, tab or CR) to ES:DI, at most CX
 # bytes, and terminates it with a NUL. Output: SI at the character after the word; CF
@@ -125,26 +116,11 @@ Main:
     stosb
     movb %cl, childTail
 
-    movw %cs, %ax
-    movw %ax, execBlock + 4
-    movw %ax, execBlock + 8
-    movw %ax, execBlock + 12
-    movw %sp, savedSp       # not every DOS keeps SS:SP across exec
     movw $program, %dx
     movw $execBlock, %bx
-    movw $0x4B00, %ax
-    int $0x21
-    cli
-    movw %cs, %bx
-    movw %bx, %ss
-    movw %cs:savedSp, %sp
-    sti
-    movw %bx, %ds
-    movw %bx, %es
+    call RunChild
     jc 4f
-    movb $0x4D, %ah         # the child's exit status in AL
-    int $0x21
-    movb %al, %bl           # kept for the exit
+    movb %al, %bl           # the child's exit status, kept for the exit
     movw $ranDigits, %di    # the status in decimal, without leading zeros
     xorb %bh, %bh
     movb $100, %cl
