@@ -10,9 +10,11 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # -mregparm=3 and a 4-byte stack alignment: arguments in EAX, EDX, ECX and no padding
 # pushes, which in 16-bit code (every 32-bit operation carries a prefix byte) saves a
 # good part of each call. The asm in platform/dos follows the same convention.
+# -fomit-frame-pointer: GCC keeps EBP frames in 16-bit code otherwise, five bytes of
+# prologue and epilogue in every function.
 set(PC_DOS_FLAGS "-DPC_TARGET_DOS -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pie \
 -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-threadsafe-statics -fno-stack-protector \
--fno-builtin -nostdlib -ffunction-sections -fdata-sections -mregparm=3 -mpreferred-stack-boundary=2 -malign-data=abi")
+-fno-builtin -nostdlib -ffunction-sections -fdata-sections -mregparm=3 -mpreferred-stack-boundary=2 -malign-data=abi -fomit-frame-pointer")
 set(CMAKE_C_FLAGS_INIT "${PC_DOS_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${PC_DOS_FLAGS}")
 set(CMAKE_ASM_FLAGS_INIT "-m16")

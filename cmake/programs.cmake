@@ -1,11 +1,13 @@
 # add_pc_program(<target> DOS_NAME <FILE.COM> HOST_NAME <name> [STACK <bytes>]
-#                [REFUSAL_STATUS <status>] [MESSAGES] SOURCES ... [LIBRARIES ...])
+#                [REFUSAL_STATUS <status>] [MESSAGES] [NO_COMMAND_LINE] SOURCES ... [LIBRARIES ...])
 # Builds one program for the configured target: a .COM image linked at 0x100 with
 # the platform's start-up (dos), or a Linux program over the emulated PC (host).
 # On a CPU older than the 386 or in too small a memory block the DOS start-up exits
 # with REFUSAL_STATUS (255 unless given), saying why first with MESSAGES.
+# NO_COMMAND_LINE: the program reads no command line, and its DOS image leaves out
+# the start-up's splitting of it (ProgramMain gets argc 0).
 function(add_pc_program target)
-  cmake_parse_arguments(P "MESSAGES" "DOS_NAME;HOST_NAME;STACK;REFUSAL_STATUS" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(P "MESSAGES;NO_COMMAND_LINE" "DOS_NAME;HOST_NAME;STACK;REFUSAL_STATUS" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT P_STACK)
     set(P_STACK 4096)
   endif()
@@ -22,11 +24,14 @@ function(add_pc_program target)
   if(PC_TARGET STREQUAL "dos")
     set_target_properties(${target} PROPERTIES OUTPUT_NAME "${target}" SUFFIX ".elf"
       RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set(start pc_start)
     if(P_MESSAGES)
-      target_sources(${target} PRIVATE $<TARGET_OBJECTS:pc_start_messages>)
-    else()
-      target_sources(${target} PRIVATE $<TARGET_OBJECTS:pc_start>)
+      string(APPEND start _messages)
     endif()
+    if(P_NO_COMMAND_LINE)
+      string(APPEND start _bare)
+    endif()
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${start}>)
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
       COMMAND objcopy -O binary "$<TARGET_FILE:${target}>" "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${P_DOS_NAME}"

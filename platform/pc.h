@@ -39,12 +39,14 @@ void FarCopy(FarPtr dst, FarPtr src, uint16_t count);          // far -> far, ap
 void FarFill(FarPtr dst, uint8_t value, uint16_t count);
 
 // ---- I/O ports and interrupts -----------------------------------------------
+// Spin is the one busy-wait primitive: `count` iterations of a loop the compiler
+// cannot remove (0 means 65,536). The host turns iterations into virtual time. On DOS
+// the three are inline: one instruction, or two for the loop.
+#if !defined(PC_TARGET_DOS)
 void DisableInterrupts();  // CLI
 void EnableInterrupts();   // STI
-
-// The one busy-wait primitive: `count` iterations of a loop the compiler cannot
-// remove (0 means 65,536). The host turns iterations into virtual time.
 void Spin(uint16_t count);
+#endif
 
 // ---- BIOS video (INT 10h) ---------------------------------------------------
 void BiosSetVideoMode(uint8_t mode);                              // AH=00h

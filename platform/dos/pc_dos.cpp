@@ -26,12 +26,17 @@ bool Dos(uint16_t& ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
   return !carry;
 }
 
-// INT 10h; BP is saved around the call since some video BIOSes change it.
+// INT 10h for the services that return nothing. Every register is saved around the
+// call, BP included, since video BIOSes differ in what they change; so the caller
+// saves none of its own.
 void Video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-  asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
-               : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
-               :
-               : "esi", "edi", "memory");
+  asm volatile("pushal\n\tint $0x10\n\tpopal" : : "a"(ax), "b"(bx), "c"(cx), "d"(dx) : "memory");
+}
+
+// INT 21h for the services that take at most DX and change only AX.
+uint16_t DosAx(uint16_t ax, uint16_t dx = 0) {
+  asm volatile("int $0x21" : "+a"(ax) : "d"(dx) : "cc", "memory");
+  return ax;
 }
 
 void WriteStdout(const char* text, uint16_t count) {
@@ -79,11 +84,6 @@ void FarFill(FarPtr dst, uint8_t value, uint16_t count) {
                : "dx", "memory");
 }
 
-void DisableInterrupts() { asm volatile("cli" ::: "memory"); }
-void EnableInterrupts() { asm volatile("sti" ::: "memory"); }
-
-void Spin(uint16_t count) { asm volatile("1: loop 1b" : "+c"(count)); }
-
 void BiosSetVideoMode(uint8_t mode) { Video(mode); }
 
 uint8_t BiosGetVideoMode() {
@@ -96,15 +96,7 @@ void BiosSetCursorShape(uint8_t startLine, uint8_t endLine) {
   Video(0x0100, 0, static_cast<uint16_t>(startLine << 8 | endLine));
 }
 
-void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
-  Video(0x0200, static_cast<uint16_t>(page << 8), 0, static_cast<uint16_t>(row << 8 | column));
-}
-
-void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
-                  uint8_t right) {
-  Video(static_cast<uint16_t>(0x0600 | lines), static_cast<uint16_t>(attribute << 8),
-        static_cast<uint16_t>(top << 8 | left), static_cast<uint16_t>(bottom << 8 | right));
-}
+// BiosSetCursorPosition and BiosScrollUp: bios_video.S.
 
 void BiosSetPaletteRegister(uint8_t reg, uint8_t colour) {
   Video(0x1000, static_cast<uint16_t>(colour << 8 | reg));
@@ -126,22 +118,11 @@ bool BiosKeyAvailable(uint16_t* keyWord) {
   return !none;
 }
 
-bool DosKeyWaiting() {
-  uint16_t ax = 0x0B00;
-  Dos(ax);
-  return (ax & 0xFF) == 0xFF;
-}
+bool DosKeyWaiting() { return static_cast<uint8_t>(DosAx(0x0B00)) == 0xFF; }
 
-uint8_t DosReadKeyNoEcho() {
-  uint16_t ax = 0x0700;
-  Dos(ax);
-  return static_cast<uint8_t>(ax);
-}
+uint8_t DosReadKeyNoEcho() { return static_cast<uint8_t>(DosAx(0x0700)); }
 
-void DosFlushKeyboard() {
-  uint16_t ax = 0x0C00;
-  Dos(ax);
-}
+void DosFlushKeyboard() { DosAx(0x0C00); }
 
 void ConsoleWrite(const char* text) {
   while (*text != 0) {
@@ -156,10 +137,7 @@ void ConsoleWrite(const char* text) {
   }
 }
 
-void ConsoleWriteDollar(const char* text) {
-  uint16_t ax = 0x0900;
-  Dos(ax, 0, 0, Near(text));
-}
+void ConsoleWriteDollar(const char* text) { DosAx(0x0900, Near(text)); }
 
 void DosExit(uint8_t status) {
   uint16_t ax = static_cast<uint16_t>(0x4C00 | status);

@@ -1,5 +1,7 @@
 // Included by platform/pc.h in the DOS build: far bytes and words through FS (which
-// the compiler never uses) and port accesses, each a few instructions.
+// the compiler never uses), port accesses, CLI, STI and the counted spin, each a few
+// instructions. A port below 256 is written into the instruction ("N"), which saves
+// loading DX.
 #pragma once
 
 inline uint8_t FarPeek8(FarPtr p) {
@@ -24,8 +26,13 @@ inline void FarPoke16(FarPtr p, uint16_t value) {
 
 inline uint8_t InB(uint16_t port) {
   uint8_t v;
-  asm volatile("inb %1, %0" : "=a"(v) : "d"(port));
+  asm volatile("inb %w1, %0" : "=a"(v) : "Nd"(port));
   return v;
 }
 
-inline void OutB(uint16_t port, uint8_t value) { asm volatile("outb %0, %1" : : "a"(value), "d"(port)); }
+inline void OutB(uint16_t port, uint8_t value) { asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port)); }
+
+inline void DisableInterrupts() { asm volatile("cli" ::: "memory"); }
+inline void EnableInterrupts() { asm volatile("sti" ::: "memory"); }
+
+inline void Spin(uint16_t count) { asm volatile("1: loop 1b" : "+c"(count)); }

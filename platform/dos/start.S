@@ -7,6 +7,9 @@
 # DOS gave it a block too small for image, .bss and stack: DOS loads a .COM as soon
 # as the file fits. Built with PC_STARTUP_MESSAGES, the start-up first says why in
 # one line. Up to the refusal only 8086 instructions run.
+#
+# Built with PC_NO_COMMAND_LINE for a program that reads no command line: argc is 0,
+# argv null, and the splitting code and its tables are left out.
     .code16
     .section .text.start,"ax"
     .globl _start
@@ -56,6 +59,7 @@ _start:
     movb $0x4A, %ah
     int $0x21
 
+#ifndef PC_NO_COMMAND_LINE
     # argv[0]: the program's path, stored after the environment strings (DOS 3+).
     movw $programName, %di
     movw %ds:0x2C, %ax
@@ -111,6 +115,10 @@ _start:
     jmp 6b
 9:  movl $argvTable, %edx   # ProgramMain(argc in EAX, argv in EDX): -mregparm=3
     movzwl %bx, %eax
+#else
+    xorl %eax, %eax
+    xorl %edx, %edx
+#endif
     calll ProgramMain
     movb $0x4C, %ah
     int $0x21
@@ -120,8 +128,10 @@ cpuMessage:    .ascii "This program needs an 80386 or later.\r\n$"
 memoryMessage: .ascii "Not enough memory\r\n$"
 #endif
 
+#ifndef PC_NO_COMMAND_LINE
     .set ProgramNameMax, 80
     .set ArgsMax, 64
     .lcomm programName, ProgramNameMax
     .lcomm argvTable, (ArgsMax + 1) * 4
+#endif
     .section .note.GNU-stack,"",@progbits
