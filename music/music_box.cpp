@@ -2,13 +2,13 @@
 
 #include "platform/pc.h"
 
-uint16_t delayCount;
+uint32_t delayCount;
 extern "C" {
 volatile uint8_t calibratedFlag;
-volatile uint16_t unitCounter;
+volatile uint32_t unitCounter;
+volatile uint32_t countAtFirstTick;
 FarPtr savedTickVector;
 }
-
 namespace {
 
 constexpr uint8_t Calibrated = 0xFF;
@@ -22,19 +22,25 @@ constexpr uint8_t SpeakerBits = 0x03;       // timer 2 gate and speaker data
 constexpr uint8_t TitleAttribute = 0x07, TitleRow = 8;
 constexpr uint16_t LineReach = 81;  // how far a title line's "$" is looked for
 
-FarPtr ShowTitle(FarPtr line, uint8_t count) {
+// What a play reads, kept in fixed places rather than on the stack: in 16-bit code a
+// fixed address is the shorter operand.
+MusicBoxHeader header;
+NoteRecord note;
+char titleLine[LineReach + 1];
+
+// Returns the offset of the byte after the last line.
+uint16_t ShowTitle(FarPtr line, uint8_t count) {
   BiosScrollUp(0, TitleAttribute, 0, 0, 24, 79);
   BiosSetCursorPosition(0, TitleRow, 0);
+  titleLine[LineReach] = '$';  // a line without one is shown up to where the next begins
   for (; count != 0; --count) {
-    char text[LineReach + 1];
-    FarCopyIn(text, line, LineReach);
-    uint16_t length = 0;
-    while (length < LineReach && text[length] != '$') ++length;
-    text[length] = '$';  // a line without one is shown up to where the next begins
-    ConsoleWriteDollar(text);
-    line = FarAdd(line, length < LineReach ? length + 1 : LineReach);
+    FarCopyIn(titleLine, line, LineReach);
+    ConsoleWriteDollar(titleLine);
+    const char* end = titleLine;
+    while (*end != '$') ++end;
+    line.off = static_cast<uint16_t>(line.off + (end < titleLine + LineReach ? end - titleLine + 1 : LineReach));
   }
-  return line;
+  return line.off;
 }
 
 void SetTone(uint16_t divisor) {
@@ -48,51 +54,51 @@ void SetSpeaker(bool on) {
   OutB(SpeakerPort, on ? bits | SpeakerBits : bits & ~SpeakerBits);
 }
 
-void WriteTickVector(FarPtr handler) {
-  DisableInterrupts();
-  FarPoke16(TickVectorSegment, handler.seg);
-  FarPoke16(TickVectorOffset, handler.off);
-  EnableInterrupts();
+constexpr uint32_t NeverReached = 0xFFFFFFFF;  // passes: years of counting
+
+// Counts passes of CalibrationUnit spin iterations in unitCounter, from 0, until the
+// count reaches `last` or the calibrated flag becomes `stop`. The calibration and
+// every delay run this one loop, so that a pass of a delay costs what a pass of the
+// calibration cost, counting and tests included.
+[[gnu::noinline]] void RunPasses(uint32_t last, uint8_t stop) {
+  for (unitCounter = 0; unitCounter != last && calibratedFlag != stop;) {
+    Spin(CalibrationUnit);
+    // A tick may come between the read and the write: its handler only reads.
+    unitCounter = unitCounter + 1;
+  }
 }
 
 }  // namespace
 
 void CalibrateDelay() {
-  delayCount = CalibrationUnit;
   calibratedFlag = 0;
-  FarPtr first, second;
-  TickHandlerAddresses(&first, &second);
-  savedTickVector = MakeFar(FarPeek16(TickVectorSegment), FarPeek16(TickVectorOffset));
-  WriteTickVector(first);
-  do {
-    Spin(delayCount);
-    // One instruction, so the first handler's reset cannot fall between a read and
-    // a write of the count.
-    __atomic_fetch_add(&unitCounter, 1, __ATOMIC_RELAXED);
-  } while (calibratedFlag != Calibrated);
-  WriteTickVector(savedTickVector);
-  delayCount = static_cast<uint16_t>(unitCounter * 2u);
+  HookTick();
+  RunPasses(NeverReached, Calibrated);
+  UnhookTick();
+  delayCount = (unitCounter - countAtFirstTick) * 2;
 }
 
 void DelayUnits(uint16_t n) {
   if (calibratedFlag != Calibrated) CalibrateDelay();
   if (n >= UnitLimit) n = UnitLimit;
-  for (; n != 0; --n) Spin(delayCount);
+  // n units of delayCount iterations, as passes of CalibrationUnit; split so that
+  // only a delay too long to count at all could overflow. The flag is Calibrated
+  // from now on, never 0.
+  RunPasses(n * (delayCount / CalibrationUnit) + n * (delayCount % CalibrationUnit) / CalibrationUnit, 0);
 }
 
 uint8_t PlayMusicBox(FarPtr block) {
-  MusicBoxHeader header;
   FarCopyIn(&header, FarAdd(block, MusicBoxHeaderOffset), sizeof header);
-  uint16_t noteCount = static_cast<uint16_t>(header.noteCount[0] | header.noteCount[1] << 8);
   uint8_t playsLeft = header.repeatCount;
   FarPtr firstNote = FarAdd(block, MusicBoxTitleOffset);
-  if (header.showTitle == 1) firstNote = ShowTitle(firstNote, header.titleLineCount);
+  if (header.showTitle == 1) firstNote.off = ShowTitle(firstNote, header.titleLineCount);
   do {
     FarPtr at = firstNote;
-    for (uint16_t i = 0; i < noteCount; ++i) {
+    for (uint16_t left = static_cast<uint16_t>(header.noteCount[0] | header.noteCount[1] << 8);
+         left != 0; --left) {
       // Records may run on past 64 KB: a position this high moves into its segment.
       if (at.off >= 0xF000) at = MakeFar(static_cast<uint16_t>(at.seg + (at.off >> 4)), at.off & 15);
-      NoteRecord note = {FarPeek16(at), FarPeek16(FarAdd(at, 2)), FarPeek16(FarAdd(at, 4))};
+      FarCopyIn(&note, at, sizeof note);
       at = FarAdd(at, sizeof note);
       SetTone(note.divisor);
       SetSpeaker(true);

@@ -38,16 +38,18 @@ int RunMusicBox();
 
 // Waits n delay units, at most 1000; the first call calibrates the unit.
 void DelayUnits(uint16_t n);
-// Counts 110-iteration units between two timer ticks (handlers on INT 1Ch) and makes
-// a delay unit twice that count of iterations: just under a millisecond.
+// Counts passes of 110 spin iterations between two timer ticks (handlers on INT 1Ch)
+// and makes a delay unit twice that count of iterations: just under a millisecond.
+// The count is 32 bits wide, and a delay runs the very loop that was counted.
 void CalibrateDelay();
 
-// Busy-loop iterations of one delay unit (0 means 65,536).
-extern uint16_t delayCount;
+// Spin iterations of one delay unit, run as passes of 110.
+extern uint32_t delayCount;
 // Shared with the tick handlers, which reach them from interrupt context.
 extern "C" {
 extern volatile uint8_t calibratedFlag;  // 0xFF from the second tick on: calibrated
-extern volatile uint16_t unitCounter;
+extern volatile uint32_t unitCounter;       // passes counted
+extern volatile uint32_t countAtFirstTick;  // unitCounter when the first tick came
 extern FarPtr savedTickVector;  // INT 1Ch as it was; the handlers chain to it
 }
 
@@ -55,10 +57,16 @@ extern FarPtr savedTickVector;  // INT 1Ch as it was; the handlers chain to it
 constexpr FarPtr TickVectorOffset = MakeFar(0, 0x1C * 4);
 constexpr FarPtr TickVectorSegment = MakeFar(0, 0x1C * 4 + 2);
 
-// Provided per target (musicbox_segment_dos.S, musicbox_segment_host.cpp): the far
-// addresses of what musicbox keeps in its own segment. The two handlers share one
-// segment, so the first can hand over to the second by the vector's offset word.
-// Handler 1: vector offset = handler 2, unitCounter = 0, chain to savedTickVector.
+// Provided per target (musicbox_segment_dos.S, musicbox_segment_host.cpp): what
+// musicbox keeps in its own segment. The two handlers share one segment, so the
+// first can hand over to the second by the vector's offset word.
+// Handler 1: vector offset = handler 2, countAtFirstTick = unitCounter (read only, so
+// that the loop's counting needs no locked instruction), chain to savedTickVector.
 // Handler 2: calibratedFlag = 0xFF, chain to savedTickVector.
+// HookTick saves the INT 1Ch vector in savedTickVector and installs handler 1;
+// UnhookTick writes the saved vector back, segment word first. Both write with
+// interrupts disabled.
+void HookTick();
+void UnhookTick();
 void TickHandlerAddresses(FarPtr* first, FarPtr* second);
 void BuiltInBlockAddress(FarPtr* block);

@@ -1,6 +1,6 @@
 // The twin of musicbox_segment_dos.S on the emulated PC: the tick handlers are host
-// functions registered for far addresses, and the block is placed in the machine's
-// memory, where a DOS program's image would be.
+// functions registered for far addresses, hooked and unhooked as on DOS, and the
+// block is placed in the machine's memory, where a DOS program's image would be.
 #include "music/music_box.h"
 #include "music/musicbox_block.h"
 #include "platform/host/host_interrupts.h"
@@ -15,11 +15,25 @@ void SecondTickHandler() {
 
 void FirstTickHandler() {
   FarPoke16(TickVectorOffset, pc::RegisterHandler(SecondTickHandler).off);
-  unitCounter = 0;
+  countAtFirstTick = unitCounter;
   pc::CallHandler(savedTickVector);
 }
 
+void WriteTickVector(FarPtr handler) {
+  DisableInterrupts();
+  FarPoke16(TickVectorSegment, handler.seg);
+  FarPoke16(TickVectorOffset, handler.off);
+  EnableInterrupts();
+}
+
 }  // namespace
+
+void HookTick() {
+  savedTickVector = MakeFar(FarPeek16(TickVectorSegment), FarPeek16(TickVectorOffset));
+  WriteTickVector(pc::RegisterHandler(FirstTickHandler));
+}
+
+void UnhookTick() { WriteTickVector(savedTickVector); }
 
 void TickHandlerAddresses(FarPtr* first, FarPtr* second) {
   *first = pc::RegisterHandler(FirstTickHandler);

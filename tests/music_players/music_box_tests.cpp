@@ -108,8 +108,8 @@ TEST_F(MusicBoxTest, TheCalibrationCountsUnitsBetweenTwoTicksAndRestoresTheVecto
   FarPtr before = InstallResident();
   CalibrateDelay();
   double unitsPerTick = 65536.0 / pc::PitClockHz * pc::DefaultCpuSpeed / 110;
-  EXPECT_NEAR(unitCounter, unitsPerTick, 1.5);
-  EXPECT_EQ(delayCount, 2 * unitCounter);
+  EXPECT_NEAR(delayCount / 2.0, unitsPerTick, 1.5);
+  EXPECT_EQ(delayCount, 2 * (unitCounter - countAtFirstTick));
   EXPECT_EQ(+calibratedFlag, 0xFF);
   EXPECT_TRUE(Same(TickVector(), before));
   FarPtr first, second;
@@ -120,10 +120,12 @@ TEST_F(MusicBoxTest, TheCalibrationCountsUnitsBetweenTwoTicksAndRestoresTheVecto
   EXPECT_EQ(first.seg, second.seg);
 }
 
+// A delay runs whole passes of 110 iterations: n units of delayCount iterations,
+// less what does not fill a last pass.
 TEST_F(MusicBoxTest, DelayUnitsCalibratesOnceAndCapsAt1000) {
   DelayUnits(0);
   ASSERT_EQ(+calibratedFlag, 0xFF);
-  uint16_t unit = delayCount;
+  uint32_t unit = delayCount;
   struct Case {
     uint16_t units;
     uint64_t played;
@@ -132,9 +134,26 @@ TEST_F(MusicBoxTest, DelayUnitsCalibratesOnceAndCapsAt1000) {
   for (Case c : cases) {
     uint64_t start = pc::VirtualCycles();
     DelayUnits(c.units);
-    EXPECT_EQ(pc::VirtualCycles() - start, c.played * unit) << c.units << " units";
+    EXPECT_EQ(pc::VirtualCycles() - start, c.played * unit / 110 * 110) << c.units << " units";
   }
   EXPECT_EQ(delayCount, unit) << "no second calibration";
+}
+
+// From a slow 386 to a machine a thousand times as fast, where the count of a tick no
+// longer fits in 16 bits: a unit stays 2/110 of a tick.
+TEST_F(MusicBoxTest, AUnitLastsTwo110thsOfATickAtEverySpeed) {
+  const uint32_t speeds[] = {500'000, 2'000'000, 100'000'000, 1'000'000'000};
+  const double unitNs = 2.0 / 110 * 65536 / pc::PitClockHz * 1e9;
+  for (uint32_t speed : speeds) {
+    pc::SetCpuSpeed(speed);
+    calibratedFlag = 0;
+    CalibrateDelay();
+    EXPECT_NEAR(delayCount / 2.0, 65536.0 / pc::PitClockHz * speed / 110, 1.5) << speed;
+    uint16_t units = speed > 100'000'000 ? 20 : 200;
+    uint64_t start = pc::VirtualNs();
+    DelayUnits(units);
+    EXPECT_NEAR(static_cast<double>(pc::VirtualNs() - start), units * unitNs, units * unitNs * 0.005) << speed;
+  }
 }
 
 TEST_F(MusicBoxTest, NotesSetChannel2AndTheSpeakerIsLeftOff) {
