@@ -25,22 +25,24 @@ def Sounding(sound, threshold=0.05, gap_s=0.01, shortest_s=0.005):
     return [(a / sound.rate, b / sound.rate) for a, b in stretches if b - a >= shortest_s * sound.rate]
 
 
+def RisingCrossings(samples, middle):
+    """Where the samples rise through `middle`, in samples, placed between two samples
+    by linear interpolation."""
+    out = []
+    for i in range(1, len(samples)):
+        before, after = samples[i - 1] - middle, samples[i] - middle
+        if before < 0 <= after:
+            out.append(i - 1 + -before / (after - before))
+    return out
+
+
 def PitchHz(sound, start_s, end_s):
     """The frequency of the note held from start_s to end_s; 0 with fewer than two
     rising crossings."""
     samples = sound.samples[int(start_s * sound.rate):int(end_s * sound.rate)]
     if not samples:
         return 0
-    middle = (min(samples) + max(samples)) / 2
-    first = last = None
-    crossings = 0
-    for i in range(1, len(samples)):
-        before, after = samples[i - 1] - middle, samples[i] - middle
-        if before < 0 <= after:
-            at = i - 1 + -before / (after - before)
-            first = at if first is None else first
-            last = at
-            crossings += 1
-    if crossings < 2:
+    crossings = RisingCrossings(samples, (min(samples) + max(samples)) / 2)
+    if len(crossings) < 2:
         return 0
-    return (crossings - 1) * sound.rate / (last - first)
+    return (len(crossings) - 1) * sound.rate / (crossings[-1] - crossings[0])
