@@ -311,6 +311,34 @@ def CheckTuneScore(words):
         raise ScoreError("TuneScore: " + "; ".join(problems))
 
 
+BEAT_TICKS = BAR_TICKS // 4
+PERFECT = {0: "octave", 7: "fifth"}
+
+
+def ParallelPerfects(voices):
+    """Parallel fifths and octaves of the outer voices (1 and 3) on the beat: the
+    sonority on a beat and the one before it are the same perfect interval (compound
+    or not), with both voices moving the same way. [(bar, beat, text)], counted from 1."""
+    top, bass = voices[1].notes, voices[3].notes
+
+    def Sounding(notes, time):
+        return next((n.midi for n in notes if n.start <= time < n.end), None)
+
+    onsets = sorted({n.start for n in top} | {n.start for n in bass})
+    found = []
+    for time in range(BEAT_TICKS, voices[1].time, BEAT_TICKS):
+        before = [t for t in onsets if t < time][-1]
+        a1, b1, a2, b2 = Sounding(top, before), Sounding(bass, before), Sounding(top, time), Sounding(bass, time)
+        if None in (a1, b1, a2, b2) or a1 == a2 or b1 == b2 or (a2 > a1) != (b2 > b1):
+            continue
+        interval = (a1 - b1) % 12
+        if interval in PERFECT and (a2 - b2) % 12 == interval:
+            found.append((time // BAR_TICKS + 1, time % BAR_TICKS // BEAT_TICKS + 1,
+                          "%ss %s/%s to %s/%s" % (PERFECT[interval], PitchName(a1), PitchName(b1),
+                                                 PitchName(a2), PitchName(b2))))
+    return found
+
+
 def TuneStats(words):
     body = words[1:]
     counts = collections.Counter(WordKind(w) for w in body)
@@ -551,9 +579,12 @@ def WriteMusicCpp(path, block):
         f.write("\n".join(lines) + "\n")
 
 
-def CompileTune3(path):
+def CompileTune3(path, parallels=None):
+    """The score words; `parallels`, a list, also receives ParallelPerfects."""
     with open(path, encoding="utf-8") as f:
         voices, tuning, tempos = ParseTune3(f.read(), os.path.basename(path))
+    if parallels is not None:
+        parallels += ParallelPerfects(voices)
     return BuildTuneScore(voices, tuning, tempos)
 
 
@@ -573,9 +604,13 @@ def main(argv=None):
     args = parser.parse_args(argv)
     failed = False
     try:
-        words = CompileTune3(args.tune3_source)
+        parallels = []
+        words = CompileTune3(args.tune3_source, parallels)
         if args.stats:
             print(TuneStats(words))
+            print("  outer voices' parallel fifths and octaves on the beat: %d" % len(parallels))
+            for bar, beat, text in parallels:
+                print("    bar %d beat %d: %s" % (bar, beat, text))
         CheckTuneScore(words)
         if args.tune3_out:
             WriteTuneCpp(args.tune3_out, words)

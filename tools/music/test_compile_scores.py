@@ -62,6 +62,22 @@ class TuneScoreTest(unittest.TestCase):
                                      0xC400, 0x2010, 0xC47D, 0x2020, 0x0000])
 
 
+class VoiceLeadingTest(unittest.TestCase):
+    def testParallelPerfectsOnTheBeat(self):
+        # Beat 2: the octaves c5/c3 to d5/d3. Beat 3: the bass holds its d3. The
+        # fifths f4/bb2 to g4/c3 come between the beats.
+        voices, _, _ = cs.ParseTune3(
+            "1: c5:4 d5 g4 f4:8 g4 |\n"
+            "2: r:1 |\n"
+            "3: c3:4 d3:2 bb2:8 c3 |\n")
+        self.assertEqual([(bar, beat) for bar, beat, _ in cs.ParallelPerfects(voices)], [(1, 2)])
+
+    def testTheStoredTuneHasNone(self):
+        parallels = []
+        cs.CompileTune3(cs.TUNE3_SOURCE, parallels)
+        self.assertEqual(parallels, [])
+
+
 class MusicBoxRecordsTest(unittest.TestCase):
     def testSilences(self):
         records = Records(
