@@ -6,7 +6,7 @@
 //            (and receive C:'s files afterwards), marker: the line the batch prints when
 //            it is done, timeoutMs: wall-clock limit, sound: a file for the samples
 //            (32-bit floats, native order) or null }
-// Prints one JSON line: { finished, console, soundRate, samples, wallMs }.
+// Prints one JSON line: { finished, console, soundRate, samples, wallMs, stalls }.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -38,6 +38,11 @@ function DriveFiles(dir, prefix = '') {
 
 const ShellKept = 1 << 20;
 const SoundTailMs = 500;
+// The emulator's mixer hands out sound at the wall clock's pace: while the host keeps
+// the process from running, the stream stops following the machine. A watch timer
+// counts the times it fired late by more than StallMs; idle, it never does.
+const WatchMs = 10;
+const StallMs = 40;
 
 async function SaveDrive(ci, node, prefix) {
   for (const child of node.nodes || []) {
@@ -72,17 +77,25 @@ async function SaveDrive(ci, node, prefix) {
       samples += pushed.length;
     });
   }
+  let stalls = 0;
+  let watched = Date.now();
+  const watch = setInterval(() => {
+    const now = Date.now();
+    if (now - watched - WatchMs > StallMs) stalls += 1;
+    watched = now;
+  }, WatchMs);
   const done = '\r\n' + request.marker + '\r\n';
   while (!shell.includes(done) && Date.now() - start < request.timeoutMs) {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   const finished = shell.includes(done);
+  clearInterval(watch);
   // The mixer's stream lags the machine: let the last of the sound arrive.
   if (request.sound) await new Promise((resolve) => setTimeout(resolve, SoundTailMs));
   await SaveDrive(ci, await ci.fsTree(), '');
   const soundRate = ci.soundFrequency();
   await ci.exit();
   if (request.sound) fs.writeFileSync(request.sound, Buffer.concat(chunks));
-  process.stdout.write(JSON.stringify({ finished, console: shell, soundRate, samples, wallMs: Date.now() - start }) + '\n');
+  process.stdout.write(JSON.stringify({ finished, console: shell, soundRate, samples, wallMs: Date.now() - start, stalls }) + '\n');
   process.exit(0);
 })().catch(Fail);

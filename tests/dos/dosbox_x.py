@@ -7,6 +7,7 @@ arrives on the console, and its mixer's stream (PC speaker included) is recorded
 """
 import json
 import os
+import shutil
 import subprocess
 
 import runner
@@ -30,12 +31,9 @@ echo {marker}
 """
 
 
-# On a starved host (more emulators than cores) the emulator itself now and then traps
-# while DOS closes a redirected file at a program's end (DOS_Terminate, DOS_CloseFile:
-# "null function or function signature mismatch"). A run it cuts short leaves the drive
-# as prepared, so it runs again; a trap that comes back each time fails the case.
-WASM_TRAP = "RuntimeError: null function or function signature mismatch"
-TRAP_TRIES = 3
+# A run whose sound is judged by its timing counts only when the emulator kept pace
+# with the wall clock, which its mixer follows: a run stalled by a busy host runs again.
+STALLED_TRIES = 4
 
 
 def Reason(stderr):
@@ -49,28 +47,38 @@ def Available():
     return os.path.isfile(os.path.join(MODULES, "emulators", "package.json"))
 
 
+def Attempt(request_file, timeout):
+    """One run of Node on the request; its report."""
+    try:
+        done = subprocess.run(["node", os.path.join(HERE, "dosbox_x.js"), request_file],
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                              timeout=timeout + 60)
+    except subprocess.TimeoutExpired:
+        raise runner.RunFailure(f"dosbox-x: Node did not end within {timeout + 60} s")
+    if done.returncode != 0:
+        raise runner.RunFailure(f"dosbox-x: Node failed: {Reason(done.stderr)}")
+    return json.loads(done.stdout.strip().splitlines()[-1])
+
+
 def Execute(run, drive, tests_bin, host_bin):
-    programs = runner.PrepareDrive(run, drive, tests_bin, host_bin)
     sound = drive.rstrip("/") + ".sound" if run.sound else None
     request = {"modules": MODULES, "drive": drive, "marker": runner.DONE_MARKER,
                "timeoutMs": run.timeout * 1000, "sound": sound,
                "conf": CONF.format(machine=runner.MachineConf(run), marker=runner.DONE_MARKER)}
     request_file = drive.rstrip("/") + ".json"
-    with open(request_file, "w") as f:
-        json.dump(request, f)
-    for attempt in range(1, TRAP_TRIES + 1):
-        try:
-            done = subprocess.run(["node", os.path.join(HERE, "dosbox_x.js"), request_file],
-                                  stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                  timeout=run.timeout + 60)
-        except subprocess.TimeoutExpired:
-            raise runner.RunFailure(f"dosbox-x: Node did not end within {run.timeout + 60} s")
-        if done.returncode == 0 or WASM_TRAP not in done.stderr:
+    for attempt in range(1, STALLED_TRIES + 1):
+        shutil.rmtree(drive, ignore_errors=True)
+        programs = runner.PrepareDrive(run, drive, tests_bin, host_bin)
+        with open(request_file, "w") as f:
+            json.dump(request, f)
+        report = Attempt(request_file, run.timeout)
+        if not run.timed or report["stalls"] == 0:
             break
-    if done.returncode != 0:
-        tries = f" ({attempt} tries)" if attempt > 1 else ""
-        raise runner.RunFailure(f"dosbox-x: Node failed{tries}: {Reason(done.stderr)}")
-    report = json.loads(done.stdout.strip().splitlines()[-1])
+        print(f"dosbox-x: run {attempt} stalled {report['stalls']} times; running it again")
+    else:
+        raise runner.RunFailure(f"dosbox-x: the host kept the emulator from running in time in all "
+                                f"{STALLED_TRIES} runs ({report['stalls']} stalls in the last), "
+                                f"so its sound cannot be judged")
     console = report["console"]
     if not report["finished"]:
         raise runner.RunFailure(f"dosbox-x: did not finish within {run.timeout} s running {run.steps}; "

@@ -51,7 +51,7 @@ def a_tone_is_recorded_with_its_pitch_and_length(ctx):
     # The sound stream's own check, on a tone of known divisor and length: what music
     # cases measure on DOS rests on it.
     for divisor, ticks in [(1140, 10), (4561, 4)]:
-        result = ctx.run([f"PLAYTONE.COM {divisor} {ticks}"], {"PLAYTONE.COM": ctx.binary("PLAYTONE.COM")}, sound=True)
+        result = ctx.run([f"PLAYTONE.COM {divisor} {ticks}"], {"PLAYTONE.COM": ctx.binary("PLAYTONE.COM")}, sound=True, timed=True)
         expect(result.statuses == [0], f"{divisor}: status {result.statuses}")
         stretches = sound.Sounding(result.sound)
         expect(len(stretches) == 1, f"{divisor}: sounding stretches {stretches}")

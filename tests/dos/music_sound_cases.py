@@ -34,11 +34,11 @@ def host_sound(ctx, program, args):
 
 
 def dos_run(ctx, program, command, cycles, **options):
-    result = ctx.run([command], {program: ctx.binary(program)}, cycles=cycles, sound=True, **options)
+    result = ctx.run([command], {program: ctx.binary(program)}, cycles=cycles, sound=True, timed=True, **options)
     return result.statuses[-1], result.sound
 
 
-@case(emulators=("dosbox-x",))
+@case(emulators=("dosbox-x",), alone=True)
 def tune3_lasts_the_hosts_time_at_every_speed(ctx):
     host = sound.PlayingSeconds(host_sound(ctx, "tune3", ["-91"]))
     for cycles in SPEEDS:
@@ -48,7 +48,7 @@ def tune3_lasts_the_hosts_time_at_every_speed(ctx):
         expect(abs(dos / host - 1) <= 0.02, f"{cycles}: TUNE3 -91 lasts {dos:.3f} s, the host's {host:.3f} s")
 
 
-@case(emulators=("dosbox-x",))
+@case(emulators=("dosbox-x",), alone=True)
 def tune3_holds_the_hosts_pitches_at_every_speed(ctx):
     words = sound.TuneWords()
     host_chords = sound.HeldChords(words, 0, HOST_WORD_STEPS)
@@ -80,7 +80,7 @@ def tune3_holds_the_hosts_pitches_at_every_speed(ctx):
 # Not at cycles=max: there DOSBox-X changes the emulated processor's speed while a
 # program runs, by a fifth to a half every second or two, and musicbox's delay is a
 # busy loop calibrated once, as on a PC of one speed.
-@case(emulators=("dosbox-x",))
+@case(emulators=("dosbox-x",), alone=True)
 def musicbox_notes_start_on_time(ctx):
     records = sound.MusicBoxRecords()
     nominal = sound.NominalOnsets(records, MUSICBOX_NOTES)

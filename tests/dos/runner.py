@@ -24,6 +24,7 @@ EMULATORS = ("dosbox", "dosbox-x")
 # The slow 386 that timing claims are made on.
 MACHINE, CPUTYPE, CYCLES = "vgaonly", "386", "fixed 3000"
 DONE_MARKER = "END-OF-RUN.BAT"
+FEEDER = "KEYFEED.COM KEYS.BIN"  # the key feeder's step; it stays resident
 
 
 class RunFailure(AssertionError):
@@ -47,7 +48,9 @@ class Run:
     bytes}. keys: a pcrun key script that KEYFEED.COM types into the programs after it
     (loaded before the first step), `pace` ticks apart; time_keys: it also times each
     key (KEYTIME.BIN, keyfeed.KeyTimes); profile_keys: it samples where the program
-    spends them instead (KEYPROF.BIN). sound: record the speaker."""
+    spends them instead (KEYPROF.BIN). sound: record the speaker; timed: the verdict
+    reads the sound's timing, so DOSBox-X takes it only from a run that kept pace with
+    the wall clock."""
     steps: list
     files: dict = field(default_factory=dict)
     machine: str = MACHINE
@@ -58,6 +61,7 @@ class Run:
     time_keys: bool = False
     profile_keys: bool = False
     sound: bool = False
+    timed: bool = False
     timeout: int = 180
 
 
@@ -106,7 +110,7 @@ def PrepareDrive(run, drive, tests_bin, host_bin):
         files["KEYFEED.COM"] = os.path.join(tests_bin, "KEYFEED.COM")
         files["KEYS.BIN"] = keyfeed.ScriptFile(run.keys, host_bin, run.pace,
                                                run.time_keys, run.profile_keys)
-        steps.insert(0, "KEYFEED.COM KEYS.BIN")
+        steps.insert(0, FEEDER)
     files.update(run.files)
     os.makedirs(drive, exist_ok=True)
     for name, source in files.items():
@@ -122,7 +126,8 @@ def PrepareDrive(run, drive, tests_bin, host_bin):
         if isinstance(step, Shell):
             batch.append(step.line)
         else:
-            batch.append(f"STEP.COM {len(programs)} {step}")
+            resident = "/R " if step == FEEDER else ""
+            batch.append(f"STEP.COM {len(programs)} {resident}{step}")
             programs.append(step)
     with open(os.path.join(drive, "RUN.BAT"), "w", newline="\r\n") as f:
         f.write("\n".join(batch) + "\n")

@@ -1,4 +1,4 @@
-# STEP.COM N PROGRAM ARGS...: one step of a test batch. Runs PROGRAM (a path, as
+# STEP.COM N [/R] PROGRAM ARGS...: one step of a test batch. Runs PROGRAM (a path, as
 # named) with the rest of the command line as its tail, by DOS exec, and writes what
 # became of it to STEP<N>.TXT: "ran S" with the child's exit status, or "not started".
 # A batch cannot tell a program's status from a shell that refused the command ("Bad
@@ -31,6 +31,7 @@ execBlock:  .word 0             # the environment: ours
 ranText:    .ascii "ran "
 ranDigits:  .fill 5, 1, 0      # up to three digits and CR LF
 notText:    .ascii "not started\r\n"
+resident:   .byte 0             # 1 with /R
     .set NotLength, 13
 
     .include "flat8086.inc"
@@ -96,7 +97,13 @@ Main:
     movb $0, %al
     stosb
     call SkipBlanks
-    movw $program, %di
+    cmpw $'/' | 'R' << 8, (%si)     # /R: a program that stays resident
+    jne 1f
+    incb resident
+    incw %si
+    incw %si
+    call SkipBlanks
+1:  movw $program, %di
     movw $NameMax - 1, %cx
     call CopyWord
     jc BadLine
@@ -116,9 +123,34 @@ Main:
     stosb
     movb %cl, childTail
 
-    movw $program, %dx
+    # While the child runs, every program's exit first closes its standard output
+    # itself (ExitClosesOutput). Not for a program that stays resident: its own hooks
+    # would chain to ours after we are gone.
+    cmpb $0, resident
+    jne 3f
+    movw $0x3521, %ax
+    int $0x21
+    movw %bx, oldInt21
+    movw %es, oldInt21 + 2
+    pushw %ds
+    popw %es
+    movw $0x2521, %ax
+    movw $ExitClosesOutput, %dx
+    int $0x21
+3:  movw $program, %dx
     movw $execBlock, %bx
     call RunChild
+    pushf
+    cmpb $0, resident
+    jne 3f
+    pushw %ax
+    pushw %ds
+    movw $0x2521, %ax
+    ldsw oldInt21, %dx
+    int $0x21
+    popw %ds
+    popw %ax
+3:  popf
     jc 4f
     movb %al, %bl           # the child's exit status, kept for the exit
     movw $ranDigits, %di    # the status in decimal, without leading zeros
@@ -167,6 +199,25 @@ Main:
 BadLine:
     movw $0x4C02, %ax
     int $0x21
+
+# INT 21h while the child runs. DOSBox-X (the npm build) now and then traps ("null
+# function or function signature mismatch") when DOS's end of a program closes a file
+# the shell redirected the program's output to; a close asked for through INT 21h
+# never does. So on function 4Ch the program's standard output is closed first, as
+# the program could have done itself, and DOS ends it with nothing of ours left open.
+ExitClosesOutput:
+    cmpb $0x4C, %ah
+    jne 1f
+    pushw %ax
+    pushw %bx
+    movb $0x3E, %ah
+    movw $1, %bx
+    pushf
+    lcall *%cs:oldInt21
+    popw %bx
+    popw %ax
+1:  ljmp *%cs:oldInt21
+oldInt21: .word 0, 0
 
     .balign 2
 stack:
