@@ -140,7 +140,9 @@ TEST_F(StartupTest, AFailedSaveLosesNothingAndSaysSo) {
     test::PcrunResult r = test::Pcrun(args);
     EXPECT_EQ(r.status, 255) << c.what;
     EXPECT_EQ(r.out, "\a\n\tError H1735 : <O  DA  MI> Configuration not saved, O.CNF unchanged..!\n") << c.what;
-    if (!std::filesystem::is_directory("O.CNF")) EXPECT_EQ(here.Read("O.CNF"), original) << c.what;
+    if (!std::filesystem::is_directory("O.CNF")) {
+      EXPECT_EQ(here.Read("O.CNF"), original) << c.what;
+    }
     EXPECT_FALSE(std::filesystem::exists("O.$$$")) << c.what;
   }
 }

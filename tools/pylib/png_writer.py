@@ -8,11 +8,6 @@ def _chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def write_png_rgb(path, width, height, pixels):
-    """pixels: a sequence of height rows, each a sequence of width (r, g, b) tuples."""
-    write_png_rgb_rows(path, width, height, (b"".join(bytes(p) for p in row) for row in pixels))
-
-
 def write_png_rgb_rows(path, width, height, rows):
     """rows: height byte strings of width r, g, b triples."""
     raw = bytearray()
