@@ -84,14 +84,20 @@ uint16_t DosAllocate(uint16_t paragraphs);  // 48h: the block's segment, or 0 wh
 void DosFree(uint16_t segment);             // 49h
 
 // ---- DOS break and critical errors -----------------------------------------
-// Handlers for the vectors of INT 23h (Ctrl-C, Ctrl-Break) and INT 24h (a critical
-// error: a write-protected or missing disk) that a program stores while it must not
-// be ended or written over: the break is ignored, and the DOS call that met the error
-// fails instead of DOS asking "Abort, Retry, Fail?".
+// Handlers for the vectors of INT 1Bh (the BIOS's Ctrl-Break, which tells DOS),
+// INT 23h (DOS's Ctrl-C and Ctrl-Break) and INT 24h (a critical error: a
+// write-protected or missing disk) that a program stores while it must not be ended or
+// written over: the break is ignored, and the DOS call that met the error fails
+// instead of DOS asking "Abort, Retry, Fail?".
+constexpr uint8_t BiosBreakVector = 0x1B;
 constexpr uint8_t BreakVector = 0x23;
 constexpr uint8_t CriticalErrorVector = 0x24;
 FarPtr BreakIgnoredHandler();
 FarPtr CriticalErrorFailsHandler();
+// 33h: BREAK=ON has DOS look for a Ctrl-C (and echo "^C") at every call; off, only at
+// its console calls.
+bool DosBreakIsOn();
+void DosSetBreak(bool on);
 
 // ---- DOS files (untranslated bytes) -----------------------------------------
 constexpr int16_t NoFile = -1;

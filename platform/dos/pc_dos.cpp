@@ -232,6 +232,17 @@ FarPtr BreakIgnoredHandler() { return MakeFar(ImageSegment(), Near(BreakIgnored)
 
 FarPtr CriticalErrorFailsHandler() { return MakeFar(ImageSegment(), Near(CriticalErrorFails)); }
 
+bool DosBreakIsOn() {
+  uint16_t ax = 0x3300, dx;
+  asm volatile("int $0x21" : "+a"(ax), "=d"(dx) : : "memory");
+  return static_cast<uint8_t>(dx) != 0;
+}
+
+void DosSetBreak(bool on) {
+  uint16_t ax = 0x3301;
+  asm volatile("int $0x21" : "+a"(ax) : "d"(uint16_t{on}) : "memory");
+}
+
 int16_t DosFileAttributes(const char* name) {
   uint16_t ax = 0x4300, cx = 0;
   bool carry;

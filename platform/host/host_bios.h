@@ -36,6 +36,9 @@ uint16_t CurrentOwner();
 
 // Puts a key word into the BIOS keyboard buffer (INT 16h 05h); false when it is full.
 bool PushKey(uint16_t keyWord);
+// A key as the keyboard interrupt takes it: Ctrl-Break also raises the BIOS's break
+// flag and runs INT 1Bh, whose handler from DOS notes the break for DOS.
+bool EnterKey(uint16_t keyWord);
 
 // Makes the machine's keyboard a script: each key enters the BIOS buffer when the
 // buffer is empty and the program reads or tests the keyboard (never on a flush), so
@@ -59,9 +62,10 @@ bool PushLiveKey(uint16_t keyWord);
 // Ctrl-Break: the BIOS's break flag (0040:0071 bit 7) and an empty key word.
 void PushLiveBreak();
 
-// DOS's Ctrl-C check, made by its console calls and, as with BREAK=ON, by its file and
-// memory calls: a Ctrl-C or Ctrl-Break waiting runs INT 23h (DOS's own handler ends the
-// program).
+// DOS's Ctrl-C check, made by its console calls and, with BREAK=ON, by its file and
+// memory calls: a Ctrl-C, or a Ctrl-Break that DOS's INT 1Bh handler noted, runs
+// INT 23h (DOS's own handler ends the program).
+void DosConsoleBreakCheck();
 void DosBreakCheck();
 
 // DOS's critical error (INT 24h): a disk call met a write-protected disk. The program's

@@ -21,10 +21,12 @@ constexpr FarPtr BiosDefaultHandler = MakeFar(0xF000, 0xFF53);
 constexpr uint16_t TimerTickVector = 0x1C;  // at 0000:0070
 
 // DOS's own handlers of the break and critical-error vectors (pc.h), in place at
-// power-on: the break ends the program; a critical error asks the user "Abort, Retry,
-// Fail?". Below the DOS arena, where DOS keeps its own code.
+// power-on: the BIOS's Ctrl-Break is noted for DOS's next check; the break ends the
+// program; a critical error asks the user "Abort, Retry, Fail?". Below the DOS arena,
+// where DOS keeps its own code.
 constexpr FarPtr DosDefaultBreakHandler = MakeFar(0x0070, 0x0000);
 constexpr FarPtr DosDefaultCriticalHandler = MakeFar(0x0070, 0x0004);
+constexpr FarPtr DosDefaultBiosBreakHandler = MakeFar(0x0070, 0x0008);
 
 // Gives a host function a far address in a code segment of its own, so a program can
 // store it in the vector table and compare it. The same function gets the same address.

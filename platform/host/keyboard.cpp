@@ -36,11 +36,21 @@ void DropKey() {
   Bda(0x1A) = head;
 }
 
-// A key as the keyboard interrupt takes it: Ctrl-Break also raises the break flag.
+}  // namespace
+
 bool EnterKey(uint16_t word) {
-  if (word == CtrlBreakWord) Bda(0x71) |= BreakFlag;
+  if (word == CtrlBreakWord) {
+    Bda(0x71) |= BreakFlag;
+    FarPtr handler = InterruptVector(BiosBreakVector);
+    if (FarLinear(handler) == FarLinear(DosDefaultBiosBreakHandler))
+      Machine().dosBreakPending = 1;
+    else
+      CallHandler(handler);
+  }
   return PushKey(word);
 }
+
+namespace {
 
 // Moves keys typed live into the BIOS buffer, as the keyboard interrupt would have.
 void TakeLiveKeys(MachineState& m) {
@@ -106,16 +116,18 @@ bool KeyWaits(KeyCall call) {
   return false;
 }
 
-// DOS's Ctrl-C check: a Ctrl-C or Ctrl-Break waiting in the buffer is taken, "^C" is
-// written and INT 23h runs: DOS's own handler ends the program (exit status 0); when a
-// program's handler returns, DOS goes on.
+// DOS's Ctrl-C check: a Ctrl-C waiting in the buffer, or a Ctrl-Break that DOS was
+// told of, is taken (with the Ctrl-Break's key word), "^C" is written and INT 23h
+// runs: DOS's own handler ends the program (exit status 0); when a program's handler
+// returns, DOS goes on.
 void CheckBreak() {
+  MachineState& m = Machine();
   uint16_t word;
-  bool breakFlag = (Bda(0x71) & BreakFlag) != 0;
-  bool ctrlC = PeekKey(&word) && (static_cast<uint8_t>(word) == CtrlC || word == CtrlBreakWord);
-  if (!ctrlC && !breakFlag) return;
-  if (ctrlC) DropKey();
-  Bda(0x71) &= static_cast<uint8_t>(~BreakFlag);
+  bool waiting = PeekKey(&word);
+  bool ctrlC = waiting && static_cast<uint8_t>(word) == CtrlC;
+  if (!ctrlC && !m.dosBreakPending) return;
+  if (ctrlC || (waiting && word == CtrlBreakWord)) DropKey();
+  m.dosBreakPending = 0;
   ConsoleOutput("^C\r\n", 4);
   FarPtr handler = InterruptVector(BreakVector);
   if (FarLinear(handler) == FarLinear(DosDefaultBreakHandler)) throw ProgramExit{0};
@@ -148,8 +160,11 @@ bool PushLiveKey(uint16_t keyWord) {
 
 void PushLiveBreak() { PushLiveKey(CtrlBreakWord); }
 
-// Called by the seam: DOS calls check for a break first.
-void DosBreakCheck() { CheckBreak(); }
+void DosConsoleBreakCheck() { CheckBreak(); }
+
+void DosBreakCheck() {
+  if (!Machine().dosBreakOff) CheckBreak();
+}
 
 }  // namespace pc
 
@@ -197,3 +212,7 @@ void DosFlushKeyboard() {
   pc::Bda(0x1A) = pc::Bda(0x1C);
   m.dosHasPendingScan = 0;
 }
+
+bool DosBreakIsOn() { return !pc::Machine().dosBreakOff; }
+
+void DosSetBreak(bool on) { pc::Machine().dosBreakOff = !on; }

@@ -19,7 +19,7 @@ namespace pc {
 namespace {
 
 constexpr uint32_t Magic = 0x4D435021;  // "!PCM"
-constexpr uint32_t LayoutVersion = 5;
+constexpr uint32_t LayoutVersion = 6;
 
 int currentFd = -1;
 BusObserver busObserver = nullptr;
@@ -120,6 +120,7 @@ void PowerOn(MachineState& m, uint8_t videoMode) {
   // Every vector to the BIOS's dummy handler, an IRET; DOS's own break and
   // critical-error handlers, as a program finds them at start.
   for (int v = 0; v < 256; ++v) SetVector(m, static_cast<uint8_t>(v), BiosDefaultHandler);
+  SetVector(m, BiosBreakVector, DosDefaultBiosBreakHandler);
   SetVector(m, BreakVector, DosDefaultBreakHandler);
   SetVector(m, CriticalErrorVector, DosDefaultCriticalHandler);
   m.lastProcessId = 1;

@@ -108,6 +108,10 @@ struct MachineState {
   // key's 00h.
   uint8_t dosPendingScan;
   uint8_t dosHasPendingScan;
+  // DOS's Ctrl-Break: its own INT 1Bh handler notes the break for DOS's next Ctrl-C
+  // check. dosBreakOff: BREAK=OFF (33h); power-on has BREAK=ON.
+  uint8_t dosBreakPending;
+  uint8_t dosBreakOff;
   // ConsoleUtf8 bits: the host streams that get DOS console bytes as UTF-8 (pcrun on
   // a terminal) rather than as the raw code page 437 bytes.
   uint8_t consoleUtf8;

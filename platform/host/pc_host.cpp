@@ -58,7 +58,7 @@ void ConsoleWrite(const char* text) {
 }
 
 void ConsoleWriteDollar(const char* text) {
-  pc::DosBreakCheck();
+  pc::DosConsoleBreakCheck();
   int n = 0;
   while (text[n] != '$') ++n;
   pc::ConsoleOutput(text, n);

@@ -149,8 +149,10 @@ int16_t PickTextRow(int16_t column, int16_t firstRow, int16_t width, int16_t cou
   }
 }
 
-// DOS's break and critical-error vectors as found, while setup holds its own there.
-FarPtr foundVectors[2];
+// DOS's break and critical-error vectors and its BREAK setting as found, while setup
+// holds its own there.
+FarPtr foundVectors[3];
+bool foundBreakOn;
 bool holdingVectors = false;
 
 FarPtr SwapVector(uint8_t vector, FarPtr handler) {
@@ -165,17 +167,24 @@ FarPtr SwapVector(uint8_t vector, FarPtr handler) {
 
 // While graphics mode shows, a Ctrl-Break must not end setup (and leave the screen
 // in graphics), nor DOS ask "Abort, Retry, Fail?" over the screen: a critical error
-// fails the DOS call, and the save takes its "not saved" way.
+// fails the DOS call, and the save takes its "not saved" way. Nor may DOS echo "^C"
+// over it: DOS is not told of Ctrl-Break, and with BREAK off it looks for a Ctrl-C
+// only at console calls, which setup does not make here (its keys come from the BIOS).
 void HoldBreakAndCriticalErrors() {
-  foundVectors[0] = SwapVector(BreakVector, BreakIgnoredHandler());
-  foundVectors[1] = SwapVector(CriticalErrorVector, CriticalErrorFailsHandler());
+  foundVectors[0] = SwapVector(BiosBreakVector, BreakIgnoredHandler());
+  foundVectors[1] = SwapVector(BreakVector, BreakIgnoredHandler());
+  foundVectors[2] = SwapVector(CriticalErrorVector, CriticalErrorFailsHandler());
+  foundBreakOn = DosBreakIsOn();
+  DosSetBreak(false);
   holdingVectors = true;
 }
 
 void ReleaseBreakAndCriticalErrors() {
   if (!holdingVectors) return;
-  SwapVector(BreakVector, foundVectors[0]);
-  SwapVector(CriticalErrorVector, foundVectors[1]);
+  DosSetBreak(foundBreakOn);
+  SwapVector(BiosBreakVector, foundVectors[0]);
+  SwapVector(BreakVector, foundVectors[1]);
+  SwapVector(CriticalErrorVector, foundVectors[2]);
   holdingVectors = false;
 }
 

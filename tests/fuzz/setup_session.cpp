@@ -68,8 +68,11 @@ pc::Feed AtKey(uint16_t* word) {
 
 bool Exists(const char* name) { return std::filesystem::exists(name); }
 
-std::string BreakAndCriticalErrorVectors() {
-  return std::string(reinterpret_cast<const char*>(&pc::Machine().memory[BreakVector * 4]), 8);
+// The BIOS's break vector, DOS's break and critical-error vectors and DOS's BREAK.
+std::string BreakState() {
+  const uint8_t* memory = pc::Machine().memory;
+  return std::string(reinterpret_cast<const char*>(&memory[BiosBreakVector * 4]), 4) +
+         std::string(reinterpret_cast<const char*>(&memory[BreakVector * 4]), 8) + (DosBreakIsOn() ? "on" : "off");
 }
 
 std::vector<NamedKey> Keys(std::initializer_list<const char*> names) {
@@ -92,7 +95,7 @@ SessionResult RunSetupSession(KeySource source, SessionStart start) {
   bool hadFile = Exists(ConfigFile);
   std::string fileBefore = ReadWholeFile(ConfigFile);
   uint8_t textMode = BiosGetVideoMode();
-  std::string vectors = BreakAndCriticalErrorVectors();
+  std::string breakState = BreakState();
 
   Session run{source, &record, {}, 0, {}, 0};
   session = &run;
@@ -116,7 +119,7 @@ SessionResult RunSetupSession(KeySource source, SessionStart start) {
     Check(status == 0 || status == 255, "setup ended other than by saving or quitting");
     Check(statusBox.seg == 0, "setup ended with the help line open");
     Check(BiosGetVideoMode() == textMode, "setup ended without giving text mode back");
-    Check(BreakAndCriticalErrorVectors() == vectors, "setup ended holding DOS's break or critical-error vector");
+    Check(BreakState() == breakState, "setup ended holding a break or critical-error vector, or BREAK off");
     Check(!Exists("O.$$$"), "setup ended leaving its save file");
   }
   if (start.saveBlocked) Check(status != 0, "setup reported a save it could not make");

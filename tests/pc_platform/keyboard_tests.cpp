@@ -107,6 +107,52 @@ TEST_F(KeyboardTest, LiveKeysArriveWhenTheProgramAsksAndAFlushDropsThem) {
   EXPECT_EQ(BiosReadKey(), 0x011B);
 }
 
+// What DOS's Ctrl-C check sees at a memory call and at a console call, by BREAK and by
+// who holds the BIOS's break vector: "^C" and DOS's own INT 23h ending the program.
+TEST_F(KeyboardTest, DosSeesABreakByBreakSettingAndTheBiosBreakVector) {
+  struct Case {
+    const char* what;
+    uint16_t key;
+    bool breakOn, biosBreakHeld;
+    bool endsAtMemoryCall, endsAtConsoleCall;
+  } cases[] = {
+      {"Ctrl-C, BREAK on", 0x2E03, true, false, true, true},
+      {"Ctrl-C, BREAK off", 0x2E03, false, false, false, true},
+      {"Ctrl-Break, BREAK on", 0x0000, true, false, true, true},
+      {"Ctrl-Break, BREAK off", 0x0000, false, false, false, true},
+      {"Ctrl-Break kept from DOS", 0x0000, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    for (bool atConsole : {false, true}) {
+      pc::CreateMachine();
+      pc::Machine().keySource = static_cast<uint8_t>(pc::KeySource::Live);
+      if (c.biosBreakHeld) {
+        FarPoke16(MakeFar(0, BiosBreakVector * 4), BreakIgnoredHandler().off);
+        FarPoke16(MakeFar(0, BiosBreakVector * 4 + 2), BreakIgnoredHandler().seg);
+      }
+      DosSetBreak(c.breakOn);
+      EXPECT_EQ(DosBreakIsOn(), c.breakOn);
+      ASSERT_TRUE(pc::PushLiveKey(c.key));
+      uint16_t word;
+      ASSERT_TRUE(BiosKeyAvailable(&word));  // the keyboard interrupt takes it
+      testing::internal::CaptureStdout();
+      bool ended = false;
+      try {
+        if (atConsole)
+          ConsoleWriteDollar("$");
+        else
+          DosFree(DosAllocate(1));
+      } catch (const pc::ProgramExit& e) {
+        ended = e.status == 0;
+      }
+      bool expected = atConsole ? c.endsAtConsoleCall : c.endsAtMemoryCall;
+      EXPECT_EQ(ended, expected) << c.what << (atConsole ? ", console call" : ", memory call");
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), expected ? "^C\r\n" : "") << c.what;
+      EXPECT_EQ(BiosKeyAvailable(&word), !expected) << c.what << ": the key is taken with the break";
+    }
+  }
+}
+
 TEST_F(KeyboardTest, WithoutAKeySourceAReadEndsTheProgram) {
   uint16_t word;
   EXPECT_FALSE(BiosKeyAvailable(&word));

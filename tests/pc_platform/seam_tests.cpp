@@ -137,7 +137,7 @@ TEST_F(SeamTest, AProgramsOwnBreakAndCriticalErrorHandlersLetItGoOn) {
     FarPoke16(MakeFar(0, vector * 4), handler.off);
     FarPoke16(MakeFar(0, vector * 4 + 2), handler.seg);
   }
-  pc::Machine().memory[pc::BiosData(0x71)] |= 0x80;  // Ctrl-Break was pressed
+  pc::Machine().dosBreakPending = 1;  // Ctrl-Break was pressed
   pc::Machine().writeProtected = 1;
   EXPECT_EQ(DosCreate("A.BIN"), NoFile) << "the break is ignored and the write fails, nothing asked";
   pc::Machine().writeProtected = 0;

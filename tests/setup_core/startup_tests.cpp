@@ -147,14 +147,26 @@ TEST_F(StartupTest, AFailedSaveLosesNothingAndSaysSo) {
   }
 }
 
-TEST_F(StartupTest, ABreakInGraphicsModeDoesNotEndSetup) {
+TEST_F(StartupTest, ABreakInGraphicsModeNeitherEndsSetupNorShowsOverIt) {
   InstallFonts();
-  // DOS sees the break at setup's next DOS call (a pop-up's memory) and echoes it; DOS's
-  // own handler would end setup there, in graphics mode, with status 0 and no file.
-  test::PcrunResult r = Setup("Enter Ctrl-Break Right End Up Enter");
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "^C\r\n");
-  EXPECT_EQ(dir.Read("O.CNF").size(), ConfigFileSize);
+  // Left to DOS, the break would be seen at setup's next DOS call: "^C" over the
+  // screen, and DOS's own handler ending setup in graphics mode.
+  struct Case {
+    const char* what;
+    const char* typedAhead;  // waits in the buffer through the main screen's first draw
+    const char* keys;
+  } cases[] = {
+      {"Ctrl-C typed ahead", "Enter Ctrl-C", "Right End Up Enter"},
+      // The text editor flushes the keyboard through DOS, a console call.
+      {"Ctrl-Break before a text editor", "Enter", "Ctrl-Break Down Down Down Down Down Down Enter Esc Right End Up Enter"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.path() / "O.CNF");
+    test::PcrunResult r = test::Pcrun({"--type-ahead", c.typedAhead, "--keys", c.keys, "--", test::Bin("setup")});
+    EXPECT_EQ(r.status, 0) << c.what << r.err;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_EQ(dir.Read("O.CNF").size(), ConfigFileSize) << c.what;
+  }
 }
 
 TEST_F(StartupTest, ASaveGoesPastAScratchNameThatIsNotOurs) {

@@ -112,7 +112,7 @@ bool SetUpKeys(const pcrun::Options& o, std::string* error) {
         *error = "--type-ahead takes keys only, not shot: or dump:";
         return false;
       }
-      pc::PushKey(s.keyWord);
+      pc::EnterKey(s.keyWord);
     }
   }
   if (o.keys) {
