@@ -7,7 +7,6 @@ module; it runs on each emulator it names (both by default) as a test of its own
 case's emulator.
 """
 import os
-import shutil
 import subprocess
 
 import dosbox
@@ -16,6 +15,16 @@ import runner
 
 BACKENDS = {"dosbox": dosbox, "dosbox-x": dosbox_x}
 CASES = {}
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def binary_options(parser):
+    """The options naming the three folders a Context reads (dos_tests.py, key_latency.py)."""
+    parser.add_argument("--dos-bin", default=os.path.join(REPO, "build", "dos"))
+    parser.add_argument("--dos-tests-bin", default=os.path.join(REPO, "build", "dos-tests"),
+                        help="the DOS test programs (STEP.COM, KEYFEED.COM, the test parents)")
+    parser.add_argument("--host-bin", default=os.path.join(REPO, "build", "host", "bin"),
+                        help="the host build, for the runs compared with the emulators")
 
 
 def case(fn=None, *, emulators=runner.EMULATORS, alone=False):
@@ -65,22 +74,19 @@ class Context:
         description = runner.Run(list(steps), dict(files or {}), **options)
         return backend.Execute(description, self._fresh("drive"), self.tests_bin, self.host_bin)
 
-    def host_run(self, args, files, keys=None, mode=3):
-        """Runs a host program (under pcrun when keys are given) in a fresh directory.
+    def host_run(self, args, files, keys=None, mode=3, pcrun_options=(), timeout=120):
+        """Runs a host program in a fresh directory, under pcrun when keys or pcrun
+        options are given (a file an option names lands in that directory).
         Returns (status, directory)."""
         work = self._fresh("host")
         os.makedirs(work)
-        for name, source in files.items():
-            if isinstance(source, (bytes, bytearray)):
-                with open(os.path.join(work, name), "wb") as f:
-                    f.write(source)
-            else:
-                shutil.copyfile(source, os.path.join(work, name))
-                shutil.copymode(source, os.path.join(work, name))
+        runner.PlaceFiles(files, work)
         program = [self.host_binary(args[0])] + args[1:]
-        if keys is not None:
-            program = [self.host_binary("pcrun"), "--mode", str(mode), "--keys", keys, "--"] + program
-        done = subprocess.run(program, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        if keys is not None or pcrun_options:
+            keyed = ["--keys", keys] if keys is not None else []
+            program = ([self.host_binary("pcrun"), "--mode", str(mode)] + keyed + list(pcrun_options)
+                       + ["--"] + program)
+        done = subprocess.run(program, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
         return done.returncode, work
 
 

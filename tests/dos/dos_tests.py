@@ -20,8 +20,6 @@ sys.path.insert(0, HERE)
 import cases  # noqa: E402
 import runner  # noqa: E402
 
-REPO = os.path.dirname(os.path.dirname(HERE))
-
 for module in sorted(glob.glob(os.path.join(HERE, "*_cases.py"))):
     importlib.import_module(os.path.basename(module)[:-3])
 
@@ -46,11 +44,7 @@ def RunOne(emulator, name, args, scratch):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--dos-bin", default=os.path.join(REPO, "build", "dos"))
-    parser.add_argument("--dos-tests-bin", default=os.path.join(REPO, "build", "dos-tests"),
-                        help="the DOS test programs (STEP.COM, KEYFEED.COM, the test parents)")
-    parser.add_argument("--host-bin", default=os.path.join(REPO, "build", "host", "bin"),
-                        help="the host build, for the runs compared with the emulators")
+    cases.binary_options(parser)
     parser.add_argument("-e", "--emulator", choices=runner.EMULATORS)
     parser.add_argument("-k", default="", help="run only cases whose name contains this")
     parser.add_argument("--case", help="run exactly this case")

@@ -6,7 +6,7 @@
 //            (and receive C:'s files afterwards), marker: the line the batch prints when
 //            it is done, timeoutMs: wall-clock limit, sound: a file for the samples
 //            (32-bit floats, native order) or null }
-// Prints one JSON line: { finished, console, soundRate, samples, wallMs, stalls }.
+// Prints one JSON line: { finished, console, soundRate, stalls }.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -65,7 +65,6 @@ async function SaveDrive(ci, node, prefix) {
   ]);
   let shell = '';
   const chunks = [];
-  let samples = 0;
   // A program gone wild can print without end: keep the start and the latest text.
   ci.events().onStdout((text) => {
     shell += text;
@@ -74,7 +73,6 @@ async function SaveDrive(ci, node, prefix) {
   if (request.sound) {
     ci.events().onSoundPush((pushed) => {
       chunks.push(Buffer.from(new Float32Array(pushed).buffer));
-      samples += pushed.length;
     });
   }
   let stalls = 0;
@@ -96,6 +94,6 @@ async function SaveDrive(ci, node, prefix) {
   const soundRate = ci.soundFrequency();
   await ci.exit();
   if (request.sound) fs.writeFileSync(request.sound, Buffer.concat(chunks));
-  process.stdout.write(JSON.stringify({ finished, console: shell, soundRate, samples, wallMs: Date.now() - start, stalls }) + '\n');
+  process.stdout.write(JSON.stringify({ finished, console: shell, soundRate, stalls }) + '\n');
   process.exit(0);
 })().catch(Fail);

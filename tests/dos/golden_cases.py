@@ -26,9 +26,9 @@ def setup_draws_the_golden_screens(ctx):
     for adapter, machine in MACHINES:
         tour = screens.TourKeys(chooser[adapter])
         names = screens.Screens(tour)
-        # DOS file names: G00.BIN, G01.BIN, ... in the order of the screens.
-        number = iter(range(len(names)))
-        result = dos_setup(ctx, screens.WithDumps(tour, lambda screen: f"G{next(number):02}.BIN"), machine)
+        # DOS file names: G00.BIN, G01.BIN, ... in the order of the screens (a tour names
+        # each screen once, as its reference is stored by name).
+        result = dos_setup(ctx, screens.WithDumps(tour, lambda screen: f"G{names.index(screen):02}.BIN"), machine)
         expect(result.statuses[1] == 0, f"{adapter}: setup ended with {result.statuses[1]}, not by saving")
         for i, screen in enumerate(names):
             start, end = TEXT_PAGE[machine] if screen in TEXT_SCREENS else SHOWN[machine]

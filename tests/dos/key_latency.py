@@ -39,7 +39,7 @@ def KeyNames(script):
     each with the screenshot that follows it, if any."""
     names = []
     for token in shlex.split(script, posix=False):
-        shot = re.match(r"shot:(\S+)\.png$", token)
+        shot = screens.Shot.fullmatch(token)
         if shot and names:
             names[-1] = (names[-1][0], shot.group(1))
         elif token.startswith('"'):
@@ -56,15 +56,12 @@ def DosTimes(emulator, machine, keys, args, scratch):
     return keyfeed.KeyTimes(result.read("KEYTIME.BIN"))
 
 
-def HostCosts(mode, keys, host_bin, scratch):
+def HostCosts(mode, keys, args, scratch):
     """Per key (video bytes read, written) under pcrun, from its --key-log."""
-    work = tempfile.mkdtemp(dir=scratch)
-    os.symlink(os.path.join(host_bin, "ODAMI.FNT"), os.path.join(work, "ODAMI.FNT"))
-    log = os.path.join(work, "keys.log")
-    subprocess.run([os.path.join(host_bin, "pcrun"), "--mode", str(mode), "--keys", keys, "--key-log", log,
-                    "--", os.path.join(host_bin, "setup")], cwd=work, stdin=subprocess.DEVNULL,
-                   capture_output=True, timeout=120)
-    rows = [line.split() for line in open(log) if not line.startswith("#")]
+    ctx = cases.Context(None, args.dos_bin, args.dos_tests_bin, args.host_bin, os.path.join(scratch, f"host{mode}"))
+    _, work = ctx.host_run(["setup"], {"ODAMI.FNT": ctx.host_binary("ODAMI.FNT")}, keys, mode,
+                           pcrun_options=("--key-log", "keys.log"))
+    rows = [line.split() for line in open(os.path.join(work, "keys.log")) if not line.startswith("#")]
     return [(int(r[2]), int(r[3])) for r in rows]
 
 
@@ -78,7 +75,7 @@ def Table(args, scratch):
         keys = screens.TourKeys(choose)
         with concurrent.futures.ThreadPoolExecutor(len(emulators)) as pool:
             times = [pool.submit(DosTimes, e, MACHINES[tour], keys, args, scratch) for e in emulators]
-            costs = HostCosts(mode, keys, args.host_bin, scratch)
+            costs = HostCosts(mode, keys, args, scratch)
             times = [t.result() for t in times]
         skip = len(KeyNames(choose))  # the moves to the adapter in the text menu
         names = KeyNames(keys)[skip:]
@@ -140,9 +137,7 @@ def Profile(args, scratch):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--dos-bin", default=os.path.join(REPO, "build", "dos"))
-    parser.add_argument("--dos-tests-bin", default=os.path.join(REPO, "build", "dos-tests"))
-    parser.add_argument("--host-bin", default=os.path.join(REPO, "build", "host", "bin"))
+    cases.binary_options(parser)
     parser.add_argument("--profile", metavar="KEYS", help="profile setup over this key script")
     parser.add_argument("--less", default="Down Enter Alt-X", help="for --profile: the keys taken out")
     parser.add_argument("--emulator", default="dosbox-x", help="for --profile")

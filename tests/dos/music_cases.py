@@ -42,10 +42,6 @@ def musicbox_ends_after_the_first_note_with_the_keys_code(ctx):
         expect(int(report["port61"], 16) & 0x03 == 0, f"key {key:#06x}: speaker left on: port 0x61 {report['port61']}")
 
 
-PIT_HZ = 1193182
-TICK_S = 65536 / PIT_HZ
-
-
 @case(emulators=("dosbox-x",), alone=True)
 def a_tone_is_recorded_with_its_pitch_and_length(ctx):
     # The sound stream's own check, on a tone of known divisor and length: what music
@@ -58,7 +54,7 @@ def a_tone_is_recorded_with_its_pitch_and_length(ctx):
         start, end = stretches[0]
         # The tone lasts until the tick count has moved on `ticks` times from wherever
         # in a tick it began: between ticks - 1 and ticks whole ticks.
-        expect((ticks - 1) * TICK_S - 0.01 <= end - start <= ticks * TICK_S + 0.01,
+        expect((ticks - 1) * sound.TICK_SECONDS - 0.01 <= end - start <= ticks * sound.TICK_SECONDS + 0.01,
                f"{divisor}: {end - start:.3f} s for {ticks} ticks")
-        pitch, expected = sound.PitchHz(result.sound, start + 0.02, end - 0.02), PIT_HZ / divisor
+        pitch, expected = sound.PitchHz(result.sound, start + 0.02, end - 0.02), sound.PIT_HZ / divisor
         expect(abs(pitch - expected) < expected * 0.005, f"{divisor}: {pitch:.1f} Hz, expected {expected:.1f}")

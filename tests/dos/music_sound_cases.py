@@ -6,11 +6,9 @@ Times are counted in the sound stream's own samples, never on the wall clock. Lo
 plays are ended by a key from KEYFEED.COM, `pace` timer ticks after it starts.
 """
 import os
-import subprocess
-import tempfile
 
 from cases import case, expect
-import player_sound as sound
+import sound
 
 SPEEDS = ("fixed 3000", "fixed 20000", "max")
 DOS_STEPS_HZ = sound.PIT_HZ / 34        # tune3's paced loop: a step every 34 clocks
@@ -26,11 +24,8 @@ MUSICBOX_NOTES = 61
 
 def host_sound(ctx, program, args):
     """The host build's speaker over a whole run of `program`, from pcrun's WAV."""
-    with tempfile.TemporaryDirectory() as work:
-        wav = os.path.join(work, "run.wav")
-        subprocess.run([ctx.host_binary("pcrun"), "--wav", wav, "--", ctx.host_binary(program)] + args,
-                       cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=300, check=False)
-        return sound.ReadWav(wav)
+    _, work = ctx.host_run([program] + args, {}, pcrun_options=("--wav", "run.wav"), timeout=300)
+    return sound.ReadWav(os.path.join(work, "run.wav"))
 
 
 def dos_run(ctx, program, command, cycles, **options):

@@ -5,8 +5,12 @@ import sys
 from cases import case, expect
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(REPO, "tools", "demo"))
+import screens  # noqa: E402
+
 ICON_BLOCK = 3040
-FONT_BLOCKS = (14272, 6144, 4096)
+FONT_BLOCKS = screens.FONT_BLOCKS
+FONT_SIZES = " ".join(str(n) for n in FONT_BLOCKS)  # the blocks as a parent's command line takes them
 
 
 @case
@@ -82,12 +86,13 @@ def splash_paints_the_ega_planes(ctx):
     expect(dump[:-1] == bytes(112000), "without '$' the screen was touched")
     first = ctx.run(["PLNDUMP.COM SPLASH.COM $"], files).read("PLANES.BIN")
     expect(first[-1] & 0x0F == 0x08, f"Map Mask after the picture {first[-1]:#x}")
-    expect(first[:-1] == expected_splash_planes(), "the planes differ from the picture")
+    planes = expected_splash_planes()
+    expect(first[:-1] == planes, "the planes differ from the picture")
     # On an EGA, the card splash is written for, the same planes (its Map Mask reads back
     # as nothing in particular).
     ega = ctx.run(["PLNDUMP.COM SPLASH.COM $"], files, machine="ega")
     expect(ega.statuses == [0], f"EGA: status {ega.statuses}")
-    expect(ega.read("PLANES.BIN")[:-1] == expected_splash_planes(), "EGA: the planes differ from the picture")
+    expect(ega.read("PLANES.BIN")[:-1] == planes, "EGA: the planes differ from the picture")
 
 
 @case

@@ -5,20 +5,19 @@ import subprocess
 import sys
 
 from cases import case, expect, read_or_none
-from runner import Shell
+from runner import Shell, StepStatus
+from setup_cases import SAVE_ON_VGA
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(REPO, "tools", "dist"))
 import make_dist  # noqa: E402
 
-# VGA in the adapter menu, then the file menu's save item.
-SAVE_ON_VGA = "Down Enter Right End Up Enter"
+MTOOLS = dict(os.environ, MTOOLS_SKIP_CHECK="1", MTOOLSRC=os.devnull)  # no host mtools.conf
 
 
 def floppy_file(image, name):
     """A file of the image as mtools reads it, or None."""
-    done = subprocess.run(["mtype", "-i", image, "::" + name], capture_output=True,
-                          env=dict(os.environ, MTOOLS_SKIP_CHECK="1", MTOOLSRC=os.devnull))
+    done = subprocess.run(["mtype", "-i", image, "::" + name], capture_output=True, env=MTOOLS)
     return done.stdout if done.returncode == 0 else None
 
 
@@ -35,7 +34,7 @@ def setup_runs_from_the_release_floppy_and_saves_onto_it(ctx):
     after = os.path.join(result.drive, "ODAMI.IMG")
     report = floppy_file(after, "STEP9.TXT")
     expect(report is not None, "SETUP.COM did not run from A: (no STEP9.TXT on the floppy)")
-    expect(report.split()[:2] == [b"ran", b"0"], f"SETUP.COM from A: ended with {report!r}, not a save")
+    expect(StepStatus(report) == 0, f"SETUP.COM from A: ended with {report!r}, not a save")
     _, host = ctx.host_run(["setup"], {"ODAMI.FNT": ctx.host_binary("ODAMI.FNT")}, SAVE_ON_VGA)
     saved = floppy_file(after, "O.CNF")
     expect(saved is not None, "no O.CNF on the floppy")

@@ -12,22 +12,23 @@ import os
 import subprocess
 
 from cases import case, expect
-from release_cases import floppy_file
+from music_cases import ENTER
+from provider_cases import FONT_SIZES
+from release_cases import MTOOLS, floppy_file
 import runner
+from setup_cases import FONT_NOT_FOUND, SAVE_ON_VGA, STORED_CNF
 
 Shell = runner.Shell
-ENTER, ALT_X = 0x1C0D, 0x2D00
+ALT_X = 0x2D00
 CPU_MESSAGE = b"This program needs an 80386 or later.\r\n"
 MEMORY_MESSAGE = b"Not enough memory\r\n"
-FONT_NOT_FOUND = b"\a\r\n\t\tFatal Error H1734 : Font not found..!"
 
 
 @case(emulators=("dosbox-x",))
 def every_program_refuses_a_processor_older_than_the_386(ctx):
     files = {name: ctx.binary(name) for name in
              ("SETUP.COM", "ODAMI.FNT", "ICONPACK.COM", "SPLASH.COM", "TUNE3.COM", "MUSICBOX.COM", "PAR86.COM")}
-    stored = bytes((i * 29 + 3) & 0xFF for i in range(567))
-    files["O.CNF"] = stored
+    files["O.CNF"] = STORED_CNF
     # (the line, what it prints); each must end with 255
     lines = [("SETUP.COM > SETUP.TXT", CPU_MESSAGE), ("MUSICBOX.COM > MUSIC.TXT", CPU_MESSAGE),
              ("TUNE3.COM 0 > TUNE.TXT", b""), ("SPLASH.COM $ > SPLASH.TXT", b"")]
@@ -44,7 +45,7 @@ def every_program_refuses_a_processor_older_than_the_386(ctx):
             expect(result.read(output) == said, f"{cpu}: {line} said {result.read(output)!r}")
         for tag, line in providers:
             expect(result.read(f"{tag}.TXT") == b"1 untouched\r\n", f"{cpu}: {line}: {result.read(f'{tag}.TXT')!r}")
-        expect(result.read("O.CNF") == stored, f"{cpu}: O.CNF was changed")
+        expect(result.read("O.CNF") == STORED_CNF, f"{cpu}: O.CNF was changed")
         expect(b"MUSIC BOX" not in result.console.encode("latin-1", "replace"),
                f"{cpu}: musicbox showed its title")
         loudest = max((abs(s) for s in result.sound.samples), default=0.0)
@@ -56,7 +57,7 @@ def every_program_refuses_a_processor_older_than_the_386(ctx):
 def free_blocks(report):
     """MEMRUN.COM's line: (status or None when not started, before, after)."""
     words = report.decode().split()
-    status = None if words[0] == "not" else int(words[1])
+    status = runner.StepStatus(report)
     before = words.index("before")
     after = words.index("after")
     return status, words[before + 1:after], words[after + 1:]
@@ -143,7 +144,7 @@ PARENT_BATCH = ("LOADFIX -%4\r\n"
 def setup_in_parent_mode_ends_well_whatever_memory_is_left(ctx):
     files = {"SETUP.COM": ctx.binary("SETUP.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT"),
              "BLKPAR.COM": ctx.binary("BLKPAR.COM"), "PARENT.BAT": PARENT_BATCH.encode()}
-    steps = lambda k, _: [f"BLKPAR.COM 14272 6144 4096 ODAMI.FNT @1 @2 @3 HSEG00 + "
+    steps = lambda k, _: [f"BLKPAR.COM {FONT_SIZES} ODAMI.FNT @1 @2 @3 HSEG00 + "
                           f"Z:\\COMMAND.COM /C PARENT.BAT @1 @2 @3 {k}"]
     memory_sweep(ctx, "SETUP.COM", files, ["normal", "refused", "not loaded"], setup_ending, steps)
 
@@ -165,15 +166,13 @@ def the_providers_and_players_end_well_whatever_memory_is_left(ctx):
     # ODAMI.FNT cannot be started from the shell by name: its parent runs it.
     files = {"ODAMI.FNT": ctx.binary("ODAMI.FNT"), "BLKPAR.COM": ctx.binary("BLKPAR.COM")}
     steps = lambda k, memrun: loadfix_around(
-        k, "BLKPAR.COM 14272 6144 4096 " + memrun.replace("ODAMI.FNT", "ODAMI.FNT @1 @2 @3 HSEG00", 1))
+        k, f"BLKPAR.COM {FONT_SIZES} " + memrun.replace("ODAMI.FNT", "ODAMI.FNT @1 @2 @3 HSEG00", 1))
     memory_sweep(ctx, "ODAMI.FNT", files, ["normal", "refused", "not loaded"], by_status(0, 1), steps)
 
 
 # ---- disks that will not take the settings --------------------------------------------
 
 NOT_SAVED = b"\a\r\n\tError H1735 : <O  DA  MI> Configuration not saved, O.CNF unchanged..!\r\n"
-SAVE_ON_VGA = "Down Enter Right End Up Enter"
-MTOOLS = dict(os.environ, MTOOLS_SKIP_CHECK="1", MTOOLSRC=os.devnull)
 
 
 def floppy(ctx, name, files, read_only=(), full=False):
@@ -218,13 +217,12 @@ def save_on_floppy(ctx, image, options=""):
 def setup_on_a_floppy_that_will_not_take_the_settings_keeps_them(ctx):
     """A full floppy, and a read-only O.CNF on it: "not saved", O.CNF as it was, nothing
     of setup's left."""
-    stored = bytes((i * 29 + 3) & 0xFF for i in range(567))
-    programs = {"SETUP.COM": ctx.binary("SETUP.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT"), "O.CNF": stored}
+    programs = {"SETUP.COM": ctx.binary("SETUP.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT"), "O.CNF": STORED_CNF}
     for what, image in [("full", floppy(ctx, "full.img", programs, full=True)),
                         ("read-only O.CNF", floppy(ctx, "ro.img", programs, read_only=("O.CNF",)))]:
         status, said, after = save_on_floppy(ctx, image)
         expect(status == 255 and said == NOT_SAVED, f"{what}: setup ended with {status}, saying {said!r}")
-        expect(floppy_file(after, "O.CNF") == stored, f"{what}: O.CNF on the floppy changed")
+        expect(floppy_file(after, "O.CNF") == STORED_CNF, f"{what}: O.CNF on the floppy changed")
         expect(floppy_file(after, "O.$$$") is None, f"{what}: O.$$$ left on the floppy")
 
 
@@ -232,8 +230,7 @@ def setup_on_a_floppy_that_will_not_take_the_settings_keeps_them(ctx):
 def setup_on_a_read_only_disk_keeps_the_settings(ctx):
     """A write-protected floppy image, and a directory mounted read-only (DOSBox-X's
     -ro): "not saved", the disk as it was."""
-    stored = bytes((i * 29 + 3) & 0xFF for i in range(567))
-    programs = {"SETUP.COM": ctx.binary("SETUP.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT"), "O.CNF": stored}
+    programs = {"SETUP.COM": ctx.binary("SETUP.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT"), "O.CNF": STORED_CNF}
     image = floppy(ctx, "wp.img", programs)
     status, said, after = save_on_floppy(ctx, image, " -ro")
     expect(status == 255 and said == NOT_SAVED, f"write-protected floppy: setup ended with {status}, saying {said!r}")
@@ -244,4 +241,4 @@ def setup_on_a_read_only_disk_keeps_the_settings(ctx):
     status, _, _ = free_blocks(result.read("M.TXT"))
     expect(status == 255 and result.read("OUT.TXT") == NOT_SAVED,
            f"read-only mount: setup ended with {status}, saying {result.read('OUT.TXT')!r}")
-    expect(result.read("O.CNF") == stored and not result.exists("O.$$$"), "read-only mount: the files changed")
+    expect(result.read("O.CNF") == STORED_CNF and not result.exists("O.$$$"), "read-only mount: the files changed")

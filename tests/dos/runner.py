@@ -100,6 +100,20 @@ def MachineConf(run):
             f"[cpu]\ncore=normal\ncputype={run.cputype}\ncycles={run.cycles}\n")
 
 
+def PlaceFiles(files, directory):
+    """Writes {name (may contain "/"): host path or bytes} into `directory`; a copied
+    file keeps its mode, so a host program stays executable."""
+    os.makedirs(directory, exist_ok=True)
+    for name, source in files.items():
+        target = os.path.join(directory, name)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        if isinstance(source, (bytes, bytearray)):
+            with open(target, "wb") as f:
+                f.write(source)
+        else:
+            shutil.copy(source, target)
+
+
 def PrepareDrive(run, drive, tests_bin, host_bin):
     """Fills `drive` with the run's files, STEP.COM and the key feeder (from the DOS test
     programs, `tests_bin`) and RUN.BAT.
@@ -112,15 +126,7 @@ def PrepareDrive(run, drive, tests_bin, host_bin):
                                                run.time_keys, run.profile_keys)
         steps.insert(0, FEEDER)
     files.update(run.files)
-    os.makedirs(drive, exist_ok=True)
-    for name, source in files.items():
-        target = os.path.join(drive, name)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        if isinstance(source, (bytes, bytearray)):
-            with open(target, "wb") as f:
-                f.write(source)
-        else:
-            shutil.copyfile(source, target)
+    PlaceFiles(files, drive)
     batch, programs = ["@ECHO OFF"], []
     for step in steps:
         if isinstance(step, Shell):
@@ -131,7 +137,7 @@ def PrepareDrive(run, drive, tests_bin, host_bin):
             programs.append(step)
     with open(os.path.join(drive, "RUN.BAT"), "w", newline="\r\n") as f:
         f.write("\n".join(batch) + "\n")
-    return [step for step in steps if not isinstance(step, Shell)]
+    return programs
 
 
 # Shell messages for a line that did not run (DOSBox-X says "filename").
@@ -151,12 +157,23 @@ def Statuses(emulator, drive, programs, console=None):
         if not os.path.isfile(path):
             raise RunFailure(f"{emulator}: the step {step!r} did not run")
         with open(path) as f:
-            report = f.read().split()
-        if report[:2] == ["not", "started"]:
+            status = StepStatus(f.read())
+        if status is None:
             raise RunFailure(f"{emulator}: {step!r}: the program could not be started")
-        statuses.append(int(report[1]))
+        statuses.append(status)
         os.remove(path)
     return statuses
+
+
+def StepStatus(report):
+    """The child's exit status from the line STEP.COM and MEMRUN.COM begin alike ("ran S"),
+    or None for "not started"; text or bytes."""
+    words = (report.decode() if isinstance(report, (bytes, bytearray)) else report).split()
+    if words[:2] == ["not", "started"]:
+        return None
+    if words[:1] != ["ran"] or len(words) < 2:
+        raise RunFailure(f"not a step's report: {report!r}")
+    return int(words[1])
 
 
 def ReadSound(path, rate):

@@ -1,13 +1,22 @@
 """setup with the real ODAMI.FNT, standalone and in parent mode, and the same runs on
 the host build under pcrun: KEYFEED.COM types the same pcrun key script, so both must
 give the same O.CNF and the same video memory at each dump: point."""
+import os
+import sys
+
 import keyfeed
 from cases import case, expect, read_or_none
-from provider_cases import FONT_BLOCKS, font_blocks
+from provider_cases import FONT_SIZES, font_blocks
 
-SAVE_KEYS = "Enter Right End Up Enter"  # the file menu's save item, as on the host
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(REPO, "tools", "demo"))
+import screens  # noqa: E402
+
+SAVE_KEYS = "Enter " + screens.SAVE_KEYS  # the file menu's save item, as on the host
+SAVE_ON_VGA = "Down " + SAVE_KEYS         # VGA in the adapter menu first
 FILE_MISSING = b"\r\n\tFatal Error H1734 :  <O  DA  MI> Font read file not found..!\r\n"
 FONT_NOT_FOUND = b"\a\r\n\t\tFatal Error H1734 : Font not found..!"
+STORED_CNF = bytes((i * 29 + 3) & 0xFF for i in range(567))  # an O.CNF a run finds beside setup
 DUMP_SIZE = 131072
 
 
@@ -43,7 +52,7 @@ DIFFERENTIAL = [
     ("Hercules main screen", "hercules", 7, "Enter Esc dump:main.bin Alt-X"),
     ("VGA pull-down, list, text dialog, save", "vgaonly", 3,
      "Down Enter dump:pull.bin Enter dump:list.bin Down Enter Down Down Down Down Down Down Enter "
-     "dump:dialog.bin \"ATZ\" Enter " + SAVE_KEYS[6:]),
+     "dump:dialog.bin \"ATZ\" Enter " + screens.SAVE_KEYS),
     ("Hercules pull-down and list", "hercules", 7, "Enter dump:pull.bin Enter dump:list.bin Esc Alt-X"),
     ("Hercules text dialog", "hercules", 7,
      "Enter Down Down Down Down Down Down Enter dump:dialog.bin Esc Alt-X"),
@@ -57,8 +66,9 @@ def setup_shows_the_same_screens_as_on_the_host(ctx):
         status, host = ctx.host_run(["setup"], {"ODAMI.FNT": ctx.host_binary("ODAMI.FNT")}, keys, mode)
         expect(dos.statuses[1] == status, f"{what}: status {dos.statuses[1]}, {status} on the host")
         start, end = SHOWN[machine]
-        dumps = [dos.read(name) for name in dump_names(ctx, keys)]
-        for name, dumped in zip(dump_names(ctx, keys), dumps):
+        names = dump_names(ctx, keys)
+        dumps = [dos.read(name) for name in names]
+        for name, dumped in zip(names, dumps):
             expected = read_or_none(host, name.lower())
             expect(len(dumped) == DUMP_SIZE, f"{what}: {name} has {len(dumped)} bytes")
             first = first_difference(dumped[start:end], expected[start:end])
@@ -70,14 +80,13 @@ def setup_shows_the_same_screens_as_on_the_host(ctx):
 
 @case
 def setup_saves_or_leaves_the_file_as_it_was(ctx):
-    stored = bytes((i * 29 + 3) & 0xFF for i in range(567))
     # Saving from nothing must write what the host writes.
     _, host = ctx.host_run(["setup"], {"ODAMI.FNT": ctx.host_binary("ODAMI.FNT")}, SAVE_KEYS)
     saved = read_or_none(host, "O.CNF")
     expect(saved is not None, "the host wrote no O.CNF")
     # (keys, status, O.CNF before, after)
-    for keys, status, before, after in [(SAVE_KEYS, 0, None, saved), ("Enter Alt-X", 255, stored, stored),
-                                        ("Enter Right End Enter", 255, stored, stored)]:
+    for keys, status, before, after in [(SAVE_KEYS, 0, None, saved), ("Enter Alt-X", 255, STORED_CNF, STORED_CNF),
+                                        ("Enter Right End Enter", 255, STORED_CNF, STORED_CNF)]:
         result = dos_setup(ctx, keys, files={"O.CNF": before})
         expect(result.statuses[1] == status, f"{keys}: status {result.statuses[1]}")
         expect(read_or_none(result.drive, "O.CNF") == after, f"{keys}: O.CNF is not as expected")
@@ -101,11 +110,10 @@ def setup_in_parent_mode_uses_the_parents_blocks(ctx):
     # BLKPAR.COM holds the blocks, has ODAMI.FNT fill them and runs setup on them. The
     # font program lies where setup does not look, so setup draws only with the
     # parent's blocks: the same screen and file as standalone setup, which runs it.
-    keys = "Down Enter Esc dump:main.bin " + SAVE_KEYS[6:]
-    sizes = " ".join(str(n) for n in FONT_BLOCKS)
+    keys = "Down Enter Esc dump:main.bin " + screens.SAVE_KEYS
     result = dos_setup(ctx, keys, files={"BLKPAR.COM": ctx.binary("BLKPAR.COM"), "ODAMI.FNT": None,
                                          "FONT/ODAMI.FNT": ctx.binary("ODAMI.FNT")},
-                       command=f"BLKPAR.COM {sizes} FONT\\ODAMI.FNT @1 @2 @3 HSEG00 + SETUP.COM @1 @2 @3 H1700")
+                       command=f"BLKPAR.COM {FONT_SIZES} FONT\\ODAMI.FNT @1 @2 @3 HSEG00 + SETUP.COM @1 @2 @3 H1700")
     standalone = dos_setup(ctx, keys)
     expect(result.statuses[1] == 0 and standalone.statuses[1] == 0,
            f"statuses {result.statuses[1]} in parent mode, {standalone.statuses[1]} standalone")

@@ -275,6 +275,11 @@ def WordKind(word):
     return {5: "voice 2", 4: "voice 3", 3: "ignored", 2: "tempo", 1: "play", 0: "end"}[word >> 13]
 
 
+def TempoWord(n):
+    """The word that 'tune3 n' plays in place of PLACEHOLDER (word 0)."""
+    return (n * 10 + 17300) & 0xFFFF
+
+
 def CheckTuneScore(words):
     """The stored tune's fixed properties; a broken one stops the build."""
     problems = []
@@ -380,6 +385,7 @@ FIRST_RECORDS = ((2280, 180, 1), (2416, 180, 1), (2280, 180, 1), (2032, 180, 1),
 LAST_RECORDS = ((1140, 144, 36), (1140, 1440, 1))
 LONG_RECORD = (361, 2880)        # counted from 1, as the first record is record 1
 DIVISOR_RANGE = (570, 4561)
+UNIT_LIMIT = 1000                # musicbox plays a longer sound or silence time as this
 
 
 def Divisor(midi):

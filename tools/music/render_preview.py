@@ -31,13 +31,12 @@ import compile_scores  # noqa: E402
 SAMPLE_HZ = 22050
 AMPLITUDE = 96
 LEVEL_WEIGHTS = (0.25, 0.25, 0.5)   # voice 1, 2, 3 within one synthesis step
-UNIT_LIMIT = 1000
 
 
 def Tune3Samples(words, tempo, rate, seconds):
     """Speaker level, 0 to 1, averaged over each output sample."""
     score = list(words)
-    score[0] = (tempo * 10 + 17300) % 65536
+    score[0] = compile_scores.TempoWord(tempo)
     phase = [0, 0, 0]
     step = [0, 0, 0]
     tick_length = countdown = 8191
@@ -92,10 +91,10 @@ def MusicBoxSamples(records, unit_ms, seconds):
     phase = 0.0
     for divisor, sound, silence in records:
         hz = compile_scores.PIT_HZ / divisor
-        for _ in range(int(min(sound, UNIT_LIMIT) * unit_ms * SAMPLE_HZ / 1000)):
+        for _ in range(int(min(sound, compile_scores.UNIT_LIMIT) * unit_ms * SAMPLE_HZ / 1000)):
             phase = (phase + hz / SAMPLE_HZ) % 1.0
             out.append(1.0 if phase < 0.5 else -1.0)
-        out += [0.0] * int(min(silence, UNIT_LIMIT) * unit_ms * SAMPLE_HZ / 1000)
+        out += [0.0] * int(min(silence, compile_scores.UNIT_LIMIT) * unit_ms * SAMPLE_HZ / 1000)
         if len(out) >= limit:
             break
     return out[:limit]
