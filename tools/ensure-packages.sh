@@ -12,7 +12,7 @@ for wanted in "$@"; do
     dos) PACKAGES="$PACKAGES g++ g++-multilib cmake make python3" ;;
     host) PACKAGES="$PACKAGES g++ cmake make python3 libsdl2-dev libpng-dev nlohmann-json3-dev" ;;
     node) PACKAGES="$PACKAGES $(node_packages)" ;;
-    test) PACKAGES="$PACKAGES libgtest-dev dosbox xvfb xauth mtools $(node_packages)" ;;
+    test) PACKAGES="$PACKAGES libgtest-dev dosbox xvfb xauth mtools" ;;
     *) PACKAGES="$PACKAGES $wanted" ;;
   esac
 done

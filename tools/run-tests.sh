@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs every test (the host GoogleTest suites, the generators' tests and the DOSBox
-# runs) and ends with one summary line; fails when any test fails.
+# Runs every test (the host GoogleTest suites, the generators' tests, the DOSBox and
+# DOSBox-X runs, the browser test and the goldens) and ends with one summary line;
+# fails when any test fails.
 cd "$(dirname "$0")/.." || exit 1
 log=build/test.log
 { ctest --preset host; echo $? > build/test.status; } 2>&1 | tee "$log"
