@@ -68,5 +68,6 @@ constexpr FarPtr TickVectorSegment = MakeFar(0, 0x1C * 4 + 2);
 // interrupts disabled.
 void HookTick();
 void UnhookTick();
+// Where the two handlers are: the host's only, for its tests.
 void TickHandlerAddresses(FarPtr* first, FarPtr* second);
 void BuiltInBlockAddress(FarPtr* block);

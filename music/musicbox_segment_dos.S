@@ -65,18 +65,6 @@ _Z10UnhookTickv:
     popw %ds
     retl
 
-# void TickHandlerAddresses(FarPtr* first, FarPtr* second)
-# Input: EAX = first, EDX = second (near). Output: both set to CS:handler.
-# Clobbers: nothing.
-    .section .text.TickHandlerAddresses,"ax"
-    .globl _Z20TickHandlerAddressesP6FarPtrS0_
-_Z20TickHandlerAddressesP6FarPtrS0_:
-    movw $FirstTickHandler, (%eax)
-    movw %cs, 2(%eax)
-    movw $SecondTickHandler, (%edx)
-    movw %cs, 2(%edx)
-    retl
-
 # void BuiltInBlockAddress(FarPtr* block)
 # Input: EAX = block (near). Output: *block = CS:MusicBoxBlock. Clobbers: nothing.
     .section .text.BuiltInBlockAddress,"ax"

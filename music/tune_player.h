@@ -1,5 +1,5 @@
 // tune3's player: three square-wave voices made in software on the speaker's data
-// bit, with the synthesis loop's own running time as the only clock.
+// bit, at a fixed rate of synthesis steps.
 #pragma once
 
 #include <cstddef>
@@ -30,8 +30,8 @@ constexpr uint8_t SpeakerLow = 0x48, SpeakerHigh = 0x4A;
 // iteration that ends the last tick makes no synthesis step, so a note is
 // ticks x tickLength iterations and one step fewer. A step adds each voice's step to
 // its phase and writes its level to the speaker, voice 1, 2, then 3. The caller has
-// interrupts disabled. On DOS a hand-timed loop; elsewhere the portable twin, which
-// advances virtual time per step.
+// interrupts disabled. On DOS a loop paced on timer counter 0 (34 clocks a step);
+// elsewhere the portable twin, which advances virtual time per step.
 void SoundNote(TuneVoices* voices, uint16_t ticks);
 
 // Plays a score of tune3's words with `firstWord` in place of word 0. Returns 1 when

@@ -124,5 +124,6 @@ bool DosRename(const char* from, const char* to);       // 56h
 
 // ---- Program entry ----------------------------------------------------------
 // Each program defines this; the platform's start-up calls it with the command line
-// split as DOS gives it (argv[0] the program's name) and exits with its result.
+// split as DOS gives it (argv[0] the program's name; argc 0 and argv null for a DOS
+// image built without the split, NO_COMMAND_LINE) and exits with its result.
 extern "C" int ProgramMain(int argc, char** argv);

@@ -50,7 +50,8 @@ void WriteStdout(const char* text, uint16_t count) {
 // over: on a 386 a doubleword string step costs what a byte step does.
 #define PC_STRING_BLOCK(op) "movw %%cx, %%dx\n\tshrw $2, %%cx\n\trep " op "l\n\tmovw %%dx, %%cx\n\tandw $3, %%cx\n\trep " op "b"
 
-// Byte by byte: the players read short texts and headers, and every byte counts in them.
+// Byte by byte: callers copy short texts, headers and glyph rows, and the players, whose
+// every byte counts, link it too.
 void FarCopyIn(void* dst, FarPtr src, uint16_t count) {
   uint16_t si = src.off, di = Near(dst);
   asm volatile("pushw %%ds\n\tmovw %3, %%ds\n\trep movsb\n\tpopw %%ds"

@@ -80,10 +80,10 @@ _start:
     loopnz 4b
     popw %ds
 3:
-    # argv[1..]: the command tail, split in place in the PSP at blanks and tabs. A
-    # count above 127 is not DOS's; it is cut so the end mark stays in the PSP. The
-    # tail's 127 bytes hold at most 63 arguments: with argv[0] and the closing null
-    # they fit the table.
+    # argv[1..]: the command tail, split in place in the PSP at blanks and tabs. DOS
+    # gives at most 126 bytes; a parent's larger count is cut to 127, whose end mark
+    # falls on offset 0x100, the start-up's own first byte, already run. 127 bytes hold
+    # at most 64 arguments: with argv[0] and the closing null they fit the table.
     movb %ds:0x80, %bl
     andw $0x7F, %bx
     movb $0, 0x81(%bx)
@@ -130,7 +130,7 @@ memoryMessage: .ascii "Not enough memory\r\n$"
 
 #ifndef PC_NO_COMMAND_LINE
     .set ProgramNameMax, 80
-    .set ArgsMax, 64
+    .set ArgsMax, 65
     .lcomm programName, ProgramNameMax
     .lcomm argvTable, (ArgsMax + 1) * 4
 #endif

@@ -107,15 +107,10 @@ bool RenameNoReplace(const char* from, const char* to) {
 
 CriticalAnswer RaiseWriteProtectError() {
   MachineState& m = Machine();
-  FarPtr handler = InterruptVector(CriticalErrorVector);
-  CriticalAnswer answer;
-  if (FarLinear(handler) == FarLinear(DosDefaultCriticalHandler)) {
-    answer = AskAbortRetryFail();
-  } else {
-    m.criticalAnswer = static_cast<uint8_t>(CriticalAnswer::Fail);
-    CallHandler(handler);
-    answer = static_cast<CriticalAnswer>(m.criticalAnswer & 3);
-  }
+  m.criticalAnswer = static_cast<uint8_t>(CriticalAnswer::Fail);
+  CriticalAnswer answer = RunProgramsHandler(CriticalErrorVector, DosDefaultCriticalHandler)
+                              ? static_cast<CriticalAnswer>(m.criticalAnswer & 3)
+                              : AskAbortRetryFail();
   if (answer == CriticalAnswer::Abort) throw ProgramExit{0};
   return answer == CriticalAnswer::Retry ? CriticalAnswer::Retry : CriticalAnswer::Fail;
 }

@@ -34,6 +34,8 @@ void ConsoleOutput(const char* text, int length, ConsoleStream stream = ConsoleS
 // The DOS owner id of memory blocks this process allocates.
 uint16_t CurrentOwner();
 
+constexpr uint16_t CtrlBreakWord = 0x0000;  // what the BIOS stores for Ctrl-Break
+
 // Puts a key word into the BIOS keyboard buffer (INT 16h 05h); false when it is full.
 bool PushKey(uint16_t keyWord);
 // A key as the keyboard interrupt takes it: Ctrl-Break also raises the BIOS's break

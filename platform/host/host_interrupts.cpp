@@ -61,6 +61,13 @@ FarPtr InterruptVector(uint8_t number) {
   return MakeFar(static_cast<uint16_t>(v[2] | v[3] << 8), static_cast<uint16_t>(v[0] | v[1] << 8));
 }
 
+bool RunProgramsHandler(uint8_t number, FarPtr dosOwn) {
+  FarPtr handler = InterruptVector(number);
+  if (FarLinear(handler) == FarLinear(dosOwn)) return false;
+  CallHandler(handler);
+  return true;
+}
+
 }  // namespace pc
 
 FarPtr BreakIgnoredHandler() { return pc::RegisterHandler(pc::IgnoreBreak); }

@@ -40,4 +40,8 @@ void CallHandler(FarPtr address);
 // The far address stored in vector `number` of the vector table.
 FarPtr InterruptVector(uint8_t number);
 
+// Runs a program's handler of vector `number`; false, running nothing, while DOS's
+// own handler `dosOwn` is still in place there (the caller does what DOS's does).
+bool RunProgramsHandler(uint8_t number, FarPtr dosOwn);
+
 }  // namespace pc

@@ -1,4 +1,5 @@
 #include "platform/host/key_names.h"
+#include "platform/host/host_bios.h"
 
 namespace pc {
 
@@ -19,7 +20,7 @@ constexpr Named NamedKeys[] = {
     {"Backspace", 0x0E08}, {"Del", 0x5300}, {"Ins", 0x5200},  {"Home", 0x4700},
     {"End", 0x4F00},   {"PgUp", 0x4900}, {"PgDn", 0x5100},  {"Up", 0x4800},
     {"Down", 0x5000},  {"Left", 0x4B00}, {"Right", 0x4D00},
-    {"Ctrl-Break", 0x0000},  // what the BIOS stores; it also raises the break flag
+    {"Ctrl-Break", CtrlBreakWord},  // it also raises the break flag and runs INT 1Bh
 };
 
 // Printable ASCII 0x20..0x7E: scan code, unshifted or shifted on the US layout.

@@ -16,7 +16,6 @@ namespace pc {
 namespace {
 
 constexpr uint8_t CtrlC = 0x03;
-constexpr uint16_t CtrlBreakWord = 0x0000;  // what the BIOS stores for Ctrl-Break
 constexpr uint8_t BreakFlag = 0x80;         // 0040:0071 bit 7
 
 uint8_t& Bda(uint16_t offset) { return Machine().memory[BiosData(offset)]; }
@@ -41,11 +40,7 @@ void DropKey() {
 bool EnterKey(uint16_t word) {
   if (word == CtrlBreakWord) {
     Bda(0x71) |= BreakFlag;
-    FarPtr handler = InterruptVector(BiosBreakVector);
-    if (FarLinear(handler) == FarLinear(DosDefaultBiosBreakHandler))
-      Machine().dosBreakPending = 1;
-    else
-      CallHandler(handler);
+    if (!RunProgramsHandler(BiosBreakVector, DosDefaultBiosBreakHandler)) Machine().dosBreakPending = 1;
   }
   return PushKey(word);
 }
@@ -129,9 +124,7 @@ void CheckBreak() {
   if (ctrlC || (waiting && word == CtrlBreakWord)) DropKey();
   m.dosBreakPending = 0;
   ConsoleOutput("^C\r\n", 4);
-  FarPtr handler = InterruptVector(BreakVector);
-  if (FarLinear(handler) == FarLinear(DosDefaultBreakHandler)) throw ProgramExit{0};
-  CallHandler(handler);
+  if (!RunProgramsHandler(BreakVector, DosDefaultBreakHandler)) throw ProgramExit{0};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "setup/core/config_record.h"
 #include "setup/core/setup_main.h"
 #include "setup/menus/editors.h"
+#include "setup/menus/menu_items.h"
 #include "setup/raster/hangul_text.h"
 #include "setup/raster/raster.h"
 #include "setup/ui/widgets.h"
@@ -36,6 +37,14 @@ constexpr PullDown PullDowns[MenuCount] = {
     {u8"기 타"_johab, u8" 기 타 "_johab, MiscLabels.slots[0], 192, 15, MiscLabels.count, 116},
     {u8"브 가"_johab, u8" 브 가 "_johab, ColourLabels.slots[0], 272, 15, ColourLabels.count, 116},
 };
+
+// The pull-downs name the same label tables, in the same order, as the item table.
+constexpr bool PullDownsMatchMenuItems() {
+  for (int16_t i = 0; i < MenuCount; ++i)
+    if (PullDowns[i].labels != MenuLabelSlots[i] || PullDowns[i].items != MenuItemCounts[i]) return false;
+  return true;
+}
+static_assert(PullDownsMatchMenuItems());
 
 // Drawn at (536, 0) inside the 14 inverted cells at the bar's right end.
 constexpr const char* Caption = u8"꾸밈이 4.3판"_johab;

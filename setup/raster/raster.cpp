@@ -16,7 +16,7 @@ constexpr uint16_t NormalBankStep[6] = {0x2000, 0x2000, 0x2000, 0xA050, 0x2000, 
 constexpr uint16_t AlternateBankBase[4] = {0x0000, 0x4000, 0x2000, 0x6000};
 constexpr uint16_t AlternateBankStep[6] = {0x4000, 0xE000, 0x4000, 0xA050, 0x4000, 0xE000};
 
-// The scan line that DrawLine is on, carried from line to line without recomputing.
+// The scan line that a line drawing is on, carried from line to line without recomputing.
 class LineCursor {
  public:
   LineCursor(int16_t y, bool down) : down_(down) {

@@ -149,6 +149,9 @@ int16_t PickTextRow(int16_t column, int16_t firstRow, int16_t width, int16_t cou
   }
 }
 
+// The BIOS's count of text rows on the screen less one.
+constexpr FarPtr BiosLastTextRow = MakeFar(0x0040, 0x0084);
+
 // DOS's break and critical-error vectors and its BREAK setting as found, while setup
 // holds its own there.
 FarPtr foundVectors[3];
@@ -193,9 +196,9 @@ void ReleaseBreakAndCriticalErrors() {
 void SelectAdapter(AdapterId* adapterId) {
   DetectTextScreen();
   SetTextCursor(0);
-  // Every row of the screen: the BIOS keeps their number less one at 0040:0084 (an
-  // EGA or later; earlier cards leave it 0 and show 25).
-  uint8_t lastRow = FarPeek8(MakeFar(0x0040, 0x0084));
+  // Every row of the screen (an EGA or later keeps their number less one; earlier
+  // cards leave it 0 and show 25).
+  uint8_t lastRow = FarPeek8(BiosLastTextRow);
   BiosScrollUp(0, ScreenAttribute, 0, 0, lastRow < 24 ? 24 : lastRow, 79);
   DrawTextBox(29, 7, 21, 14);
   WriteTextString(29, 6, " Select Graphic Card ");
