@@ -29,11 +29,9 @@ constexpr int16_t EditX = 48, EditY = 280;
 // The spinner: a box with the number and its two buttons, and a box with the reading.
 constexpr int16_t ButtonColumn = 45, ButtonRow = 29, ButtonWidth = 10, ButtonHeight = 11;
 constexpr int16_t ReadingColumn = 40, ReadingRow = 50, ReadingWidth = 23, ReadingHeight = 6;
-constexpr int16_t DelayKind = 1, DelayTop = 3, RateTop = 31;
+constexpr int16_t DelayKind = 1;
 constexpr JohabText DelayReading = ToJohab(u8"자판 delay : %1d/4 초");
 constexpr JohabText RateReading = ToJohab(u8"1 초당%5s 개의 글자");
-
-bool IsTyped(int16_t key) { return key >= 32 && key <= 126; }
 
 // Bytes before the terminator, at most `limit`.
 int16_t BoundedLength(const char* text, int16_t limit) {

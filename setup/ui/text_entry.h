@@ -6,6 +6,11 @@
 constexpr uint16_t RateTextSize = 5;
 extern const char RateTexts[32][RateTextSize];
 
+// The spinners' ranges: the repeat delay 0..DelayTop, the repeat rate 0..RateTop.
+constexpr int16_t DelayTop = 3, RateTop = 31;
+// The keys the line editor inserts: printable ASCII.
+constexpr bool IsTyped(int16_t key) { return key >= 32 && key <= 126; }
+
 int16_t WaitKeyBlinking(int16_t x, int16_t y);
 // Edits text (a buffer of `capacity` bytes, terminator included) in a dialog; Esc
 // leaves it unchanged.
@@ -14,5 +19,5 @@ void AskText(const char* prompt, char* text, int16_t capacity);
 // bytes behind the old terminator stay as they were.
 void StoreEditedText(char* text, const char* edited);
 int16_t EditLine(int16_t x, int16_t y, int16_t capacity, int16_t cursor, int16_t selected, char* text);
-// kind 1: keyboard repeat delay 0..3; any other: repeat rate 0..31.
+// kind 1: keyboard repeat delay 0..DelayTop; any other: repeat rate 0..RateTop.
 int16_t SpinNumber(int16_t value, int16_t kind);

@@ -201,7 +201,7 @@ void SelectAdapter(AdapterId* adapterId) {
   uint8_t lastRow = FarPeek8(BiosLastTextRow);
   BiosScrollUp(0, ScreenAttribute, 0, 0, lastRow < 24 ? 24 : lastRow, 79);
   DrawTextBox(29, 7, 21, 14);
-  WriteTextString(29, 6, " Select Graphic Card ");
+  WriteTextString(29, 6, AdapterMenuTitle);
   ToggleTextHighlight(29, 6, 21);
   WriteTextLabels(30, 8, AdapterCount);
   *adapterId = PickTextRow(30, 8, AdapterLabelSize - 1, AdapterCount);

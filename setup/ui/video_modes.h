@@ -9,6 +9,7 @@
 using AdapterId = int16_t;                 // 1..12, the adapter's position in the menu
 constexpr AdapterId AdapterCount = 12;
 constexpr uint16_t AdapterLabelSize = 20;  // a menu line of 19 characters and its NUL
+constexpr char AdapterMenuTitle[] = " Select Graphic Card ";  // the adapter menu's top line
 
 extern uint16_t HerculesFlag;
 extern uint8_t SavedVideoMode;

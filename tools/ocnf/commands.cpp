@@ -13,6 +13,9 @@
 #include "config_file.h"
 #include "reference.h"
 #include "settings.h"
+#include "setup/core/config_record.h"
+#include "setup/ui/text_entry.h"
+#include "setup/ui/video_modes.h"
 
 namespace ocnf {
 
@@ -22,7 +25,9 @@ using Json = nlohmann::ordered_json;
 
 constexpr int Done = 0, Differ = 1, Refused = 2;
 
-constexpr char Usage[] = R"(usage: ocnf COMMAND ...
+// The help text; its ranges and the header's size are setup's.
+void WriteUsage(std::ostream& out) {
+  out << R"(usage: ocnf COMMAND ...
 Reads and changes O.CNF, the settings file that setup writes, without setup's screens.
 
   ocnf show [FILE]             every setting: menu, key, English name and value, with the
@@ -40,16 +45,20 @@ Reads and changes O.CNF, the settings file that setup writes, without setup's sc
 
 Values: a list takes its English key, its index from 0 or its label; a number goes
 through its item's rule (a line on standard error says when that changes it); a text
-takes printable ASCII, as many characters as its editor; repeatDelay takes 0 to 3 and
-repeatRate 0 to 31, the spinners' values; adapter 1 to 12. `ocnf reference` lists all.
+takes printable ASCII, as many characters as its editor; repeatDelay takes 0 to )"
+      << DelayTop << R"( and
+repeatRate 0 to )" << RateTop << R"(, the spinners' values; adapter 1 to )" << AdapterCount
+      << R"(. `ocnf reference` lists all.
 export writes list values as their keys (one outside its list as its number), numbers
 as numbers and texts as strings; import leaves a value equal to the file's untouched.
-get, export and diff refuse a missing file. A file whose first 42 bytes are not O.CNF's
+get, export and diff refuse a missing file. A file whose first )"
+      << ConfigHeaderSize << R"( bytes are not O.CNF's
 header is refused by every command and never overwritten.
 
 Exit status: 0 done; 1 diff found settings that differ; 2 refused (bad input, not a
 settings file, a save that failed): no file is changed then.
 )";
+}
 
 int Fail(const std::string& message) {
   std::cerr << "ocnf: " << message << "\n";
@@ -275,7 +284,7 @@ int Diff(const std::vector<std::string>& args) {
 }
 
 int Help(const std::vector<std::string>&) {
-  std::cout << Usage;
+  WriteUsage(std::cout);
   return Done;
 }
 

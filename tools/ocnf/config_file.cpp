@@ -44,9 +44,13 @@ bool InDirectoryOf(const std::string& path, std::string* error, Work work) {
 
 }  // namespace
 
-bool LoadSettings(const std::string& path, bool missingIsDefaults, bool* missing, std::string* error) {
+void ResetSettings() {
   configRecord = ConfigRecord{};
   AssignDefaults();
+}
+
+bool LoadSettings(const std::string& path, bool missingIsDefaults, bool* missing, std::string* error) {
+  ResetSettings();
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT && missingIsDefaults) {
@@ -70,7 +74,8 @@ bool LoadSettings(const std::string& path, bool missingIsDefaults, bool* missing
     return false;
   }
   if (!ReadConfigFile(path.c_str())) {
-    *error = path + ": not a settings file (its first 42 bytes are not O.CNF's header)";
+    *error = path + ": not a settings file (its first " + std::to_string(ConfigHeaderSize) +
+             " bytes are not O.CNF's header)";
     return false;
   }
   *missing = false;

@@ -5,6 +5,10 @@
 
 namespace ocnf {
 
+// configRecord as setup has it before it reads a file: zero, as at process start, then
+// the defaults.
+void ResetSettings();
+
 // Fills configRecord as setup does at start: zero, the defaults, then the file. A file
 // whose header is not O.CNF's is refused. A missing file leaves the defaults when
 // `missingIsDefaults` (and sets *missing), else it is refused too; a missing O.CNF

@@ -7,9 +7,12 @@
 #include <sstream>
 #include <vector>
 
+#include "config_file.h"
 #include "johab_utf8.h"
 #include "settings.h"
 #include "setup/core/config_record.h"
+#include "setup/ui/text_entry.h"
+#include "setup/ui/typematic.h"
 #include "setup/ui/video_modes.h"
 
 namespace ocnf {
@@ -26,6 +29,13 @@ std::string Anchor(const char* table) {
   std::string anchor;
   for (const char* c = table; *c != 0; ++c) anchor += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
   return anchor;
+}
+
+// 1st, 2nd, 3rd, 4th, ..., 11th, 12th, 13th, ..., 21st.
+std::string Ordinal(unsigned n) {
+  unsigned last = n % 10;
+  bool teen = n % 100 / 10 == 1;
+  return std::to_string(n) + (teen || last == 0 || last > 3 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : "rd");
 }
 
 std::string Offsets(uint16_t from, uint16_t width) {
@@ -71,7 +81,7 @@ std::string Examples(const MenuItem& item) {
 
 std::string Values(const Setting& s) {
   switch (s.kind) {
-    case Kind::Adapter: return "1 to 12, the lines of the adapter menu (below)";
+    case Kind::Adapter: return "1 to " + std::to_string(AdapterCount) + ", the lines of the adapter menu (below)";
     case Kind::List:
       return "[`" + std::string(s.list->table) + "`](#" + Anchor(s.list->table) + "): index 0 to " +
              std::to_string(s.list->count - 1);
@@ -81,8 +91,10 @@ std::string Values(const Setting& s) {
     case Kind::Number:
       return "up to " + std::to_string(s.item->size - 1) + " characters typed, read as a 16-bit number; " +
              RuleText(s.item->rule) + " (" + Examples(*s.item) + "); prompt " + Code(JohabToUtf8(s.item->text));
-    case Kind::RepeatDelay: return "spinner 0 to 3: (value + 1) quarter seconds";
-    case Kind::RepeatRate: return "spinner 0 to 31: 2.0 to 30.0 characters a second; stores 31 - value";
+    case Kind::RepeatDelay: return "spinner 0 to " + std::to_string(DelayTop) + ": (value + 1) quarter seconds";
+    case Kind::RepeatRate:
+      return "spinner 0 to " + std::to_string(RateTop) + ": " + RateTexts[0] + " to " + RateTexts[RateTop] +
+             " characters a second; stores " + std::to_string(SlowestRateCode) + " - value";
   }
   return "";
 }
@@ -102,14 +114,13 @@ const Setting& SettingOf(const MenuItem& item) {
 }
 
 void Settings(std::ostream& out) {
-  configRecord = ConfigRecord{};
-  AssignDefaults();
+  ResetSettings();
   const char* header =
       "| item | label | key | setting | O.CNF bytes | type; size | default | values |\n"
       "|------|-------|-----|---------|-------------|------------|---------|--------|\n";
   out << "## At start\n\n" << header;
-  SettingRow(out, AllSettings()[0], Code(" Select Graphic Card "), "0 (none chosen yet)");
-  out << "\nThe lines of the adapter menu, 1 to 12:\n\n";
+  SettingRow(out, AllSettings()[0], Code(AdapterMenuTitle), "0 (none chosen yet)");
+  out << "\nThe lines of the adapter menu, 1 to " << AdapterCount << ":\n\n";
   for (AdapterId id = 1; id <= AdapterCount; ++id) out << id << ". " << Code(AdapterLabel(id)) << "\n";
 
   for (int menu = 0; menu < 4; ++menu) {
@@ -149,10 +160,11 @@ struct LayoutRow {
 
 void Layout(std::ostream& out) {
   out << "\n## O.CNF, byte by byte\n\n"
-         "setup writes 567 bytes: the header, the byte 0x1A and the 524-byte record, 16-bit fields "
-         "little-endian. setup reads a file only when its first 42 bytes are the header (the 43rd is not "
-         "looked at); a shorter file replaces the front of the record and the rest keeps the defaults; bytes "
-         "after offset 566 are ignored. `ocnf` refuses a file whose header differs and never overwrites it.\n\n"
+      << "setup writes " << ConfigFileSize << " bytes: the header, the byte 0x1A and the " << sizeof(ConfigRecord)
+      << "-byte record, 16-bit fields little-endian. setup reads a file only when its first " << ConfigHeaderSize
+      << " bytes are the header (the " << Ordinal(ConfigHeaderSize + 1u) << " is not looked at); a shorter file "
+      << "replaces the front of the record and the rest keeps the defaults; bytes after offset " << ConfigFileSize - 1
+      << " are ignored. `ocnf` refuses a file whose header differs and never overwrites it.\n\n"
          "| O.CNF bytes | record bytes | size | type | content |\n"
          "|-------------|--------------|------|------|---------|\n";
   out << "| " << Offsets(0, ConfigHeaderSize) << " | | " << ConfigHeaderSize << " | ASCII, no terminator | header "

@@ -13,7 +13,6 @@ const char* const MenuNames[4] = {"modem", "file", "misc", "colours"};
 
 namespace {
 
-constexpr int16_t DelaySpinTop = 3, RateSpinTop = 31;
 constexpr size_t MaxDigits = 18;  // far beyond any capacity, and inside a long
 
 Kind KindOf(Editor editor) {
@@ -123,7 +122,7 @@ bool StoreText(const Setting& s, std::string_view typed, std::string* error) {
     return false;
   }
   for (char c : typed)
-    if (c < ' ' || c > '~') {
+    if (!IsTyped(c)) {
       *error = "the editor takes only printable ASCII characters";
       return false;
     }
@@ -236,11 +235,11 @@ bool StoreTyped(const Setting& s, std::string_view typed, std::string* note, std
     case Kind::Text: return StoreText(s, typed, error);
     case Kind::Number: return StoreNumber(s, typed, note, error);
     case Kind::RepeatDelay:
-      if (!ParseInRange(typed, 0, DelaySpinTop, &value, error)) return false;
+      if (!ParseInRange(typed, 0, DelayTop, &value, error)) return false;
       Typematic(s) = WithKeyDelay(Typematic(s), static_cast<int16_t>(value));
       return true;
     case Kind::RepeatRate:
-      if (!ParseInRange(typed, 0, RateSpinTop, &value, error)) return false;
+      if (!ParseInRange(typed, 0, RateTop, &value, error)) return false;
       Typematic(s) = WithKeyRate(Typematic(s), static_cast<int16_t>(value));
       return true;
   }
