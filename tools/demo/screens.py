@@ -22,6 +22,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "tools", "pylib"))
+sys.path.insert(0, os.path.join(REPO, "tools", "fonts"))
+import hangul_sets  # noqa: E402
 import png_reader  # noqa: E402
 import png_writer  # noqa: E402
 
@@ -33,20 +35,25 @@ HOST_BIN = os.path.join(REPO, "build", "host", "bin")
 # to the adapter): a VGA, a Hercules card (monochrome text) and a banked 640x400 one.
 ADAPTERS = [("vga", 3, "Down"), ("hercules", 7, ""), ("banked", 3, "Down Down Down Down")]
 
+
+def _HangulSheet(layout):
+    """A Hangul set's entry of FONT_SETS, its size and groups as hangul_sets has them."""
+    return (f"hangul-set{layout}", 0, 0, hangul_sets.SetSizes[layout], 16, hangul_sets.GroupCounts[layout])
+
+
 # What ODAMI.FNT stores, by the set code that asks for it: (sheet, block, first byte,
 # bytes, glyph width, glyphs a row of the sheet or, for the Hangul sets, the groups of
 # each kind).
 FONT_SETS = {
-    "HSEG00": [("hangul-set0", 0, 0, 14272, 16, (10, 4, 4)), ("symbol", 1, 0, 4608, 8, 32),
+    "HSEG00": [_HangulSheet(0), ("symbol", 1, 0, 4608, 8, 32),
                ("latin0", 1, 4608, 1536, 8, 32), ("special", 2, 0, 4096, 16, 16)],
-    "H---1-": [("hangul-set1", 0, 0, 8608, 16, (7, 2, 2))],
-    "H---2-": [("hangul-set2", 0, 0, 7872, 16, (6, 2, 2))],
+    "H---1-": [_HangulSheet(1)],
+    "H---2-": [_HangulSheet(2)],
     "--E--1": [("latin1", 1, 4608, 1536, 8, 32)],
     "--E--2": [("latin2", 1, 4608, 1536, 8, 32)],
     "--E--3": [("latin3", 1, 4608, 1536, 8, 32)],
 }
 FONT_BLOCKS = (14272, 6144, 4096)
-PIECES_A_GROUP = (23, 23, 31)  # initial, vowel, final
 FOLDERS = [adapter for adapter, _, _ in ADAPTERS] + ["fonts"]
 
 # The file menu's save item: End is " 하지    말기", the item above it " 저장    하기".
@@ -54,10 +61,10 @@ SAVE_KEYS = "Right End Up Enter"
 
 
 def TourKeys(choose):
-    """The whole tour for the adapter that `choose` picks, ending with a save."""
+    """The whole tour for the adapter that `choose` picks: tour.keys, then the save."""
     with open(os.path.join(HERE, "tour.keys")) as f:
         tour = f.read()
-    return f"{choose} shot:adapter-menu.png Enter {tour}"
+    return f"{choose} shot:adapter-menu.png Enter {tour}{SAVE_KEYS}\n"
 
 
 Shot = re.compile(r"shot:(\S+)\.png")
@@ -142,7 +149,7 @@ def WriteSheet(path, glyphs, width, layout):
     a row. Ink is black, paper white."""
     size = width * 2
     if isinstance(layout, tuple):
-        rows = [PIECES_A_GROUP[k] for k in range(3) for _ in range(layout[k])]
+        rows = [hangul_sets.PiecesPerGroup[k] for k in range(3) for _ in range(layout[k])]
     else:
         rows = [layout] * (len(glyphs) // size // layout)
     columns = max(rows)
