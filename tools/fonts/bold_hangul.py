@@ -40,29 +40,15 @@ def Left(value):
     return (value << 1) & Full & ~_RightColumn
 
 
-def Neighbours8(value):
-    up, down = (value << 16) & Full, value >> 16
-    rows = value | up | down
-    return Left(rows) | Right(rows) | up | down
-
-
 def BoldRow(row, towardsRight):
     """One 16-pixel row (bit 15 leftmost) with each run grown by a pixel: on the
     preferred side if that keeps a blank pixel before the next run, else on the
     other side if that does, else not at all."""
-    out = row
-    c = 0
-    while c < 16:
-        if not row >> (15 - c) & 1:
-            c += 1
-            continue
-        start = c
-        while c < 16 and row >> (15 - c) & 1:
-            c += 1
-        end = c - 1
+    def Free(col, beyond):
+        return 0 <= col < 16 and not (0 <= beyond < 16 and row >> (15 - beyond) & 1)
 
-        def Free(col, beyond):
-            return 0 <= col < 16 and not (0 <= beyond < 16 and row >> (15 - beyond) & 1)
+    out = row
+    for start, end in measures.Runs(row):
         sides = ((end + 1, end + 2), (start - 1, start - 2))
         for col, beyond in (sides if towardsRight else sides[::-1]):
             if Free(col, beyond):

@@ -19,11 +19,11 @@ Palette = [
     (228, 230, 236),  # 2 cell paper
     (255, 240, 190),  # 3 old Hangul cell paper
     (90, 90, 110),    # 4 label
-    (210, 40, 40),    # 5 extra ink (composed, not in the reference)
-    (40, 110, 230),   # 6 missing ink (reference, not composed)
+    (210, 40, 40),    # 5 unused, kept so that the PNGs' palettes stay as they are
+    (40, 110, 230),   # 6 unused, likewise
     (236, 242, 255),  # 7 sample page paper
 ]
-Page, Ink, CellPaper, OldPaper, Label, Extra, Missing, SamplePaper = range(8)
+Page, Ink, CellPaper, OldPaper, Label, _, _, SamplePaper = range(8)
 
 
 def LatinGlyphs():

@@ -18,7 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hangul_rules as rules  # noqa: E402
-from hangul_rules import CellToInt  # noqa: E402
+from hangul_rules import CellToInt, IntToCell  # noqa: E402
 
 SyllableCount = rules.SyllableCount
 AllSyllables = range(rules.FirstSyllable, rules.FirstSyllable + SyllableCount)
@@ -116,7 +116,7 @@ def DoubledBars(cells, length=8, overlap=6):
     one over the other: a bar drawn twice."""
     out = []
     for cp, cell in cells.items():
-        rows = [cell >> 16 * (15 - r) & 0xFFFF for r in range(16)]
+        rows = IntToCell(cell)
         bars = [[run for run in Runs(row) if run[1] - run[0] + 1 >= length] for row in rows]
         if any(min(a[1], b[1]) - max(a[0], b[0]) + 1 >= overlap
                for r in range(15) for a in bars[r] for b in bars[r + 1]):
