@@ -585,13 +585,15 @@ def WriteMusicCpp(path, block):
         f.write("\n".join(lines) + "\n")
 
 
-def CompileTune3(path, parallels=None):
-    """The score words; `parallels`, a list, also receives ParallelPerfects."""
+def ReadTune3(path):
+    """(voices, tuning, tempos) of a tune3 score file."""
     with open(path, encoding="utf-8") as f:
-        voices, tuning, tempos = ParseTune3(f.read(), os.path.basename(path))
-    if parallels is not None:
-        parallels += ParallelPerfects(voices)
-    return BuildTuneScore(voices, tuning, tempos)
+        return ParseTune3(f.read(), os.path.basename(path))
+
+
+def CompileTune3(path):
+    """The score words."""
+    return BuildTuneScore(*ReadTune3(path))
 
 
 def CompileMusicBox(path):
@@ -610,8 +612,9 @@ def main(argv=None):
     args = parser.parse_args(argv)
     failed = False
     try:
-        parallels = []
-        words = CompileTune3(args.tune3_source, parallels)
+        voices, tuning, tempos = ReadTune3(args.tune3_source)
+        parallels = ParallelPerfects(voices)
+        words = BuildTuneScore(voices, tuning, tempos)
         if args.stats:
             print(TuneStats(words))
             print("  outer voices' parallel fifths and octaves on the beat: %d" % len(parallels))

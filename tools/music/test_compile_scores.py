@@ -73,9 +73,7 @@ class VoiceLeadingTest(unittest.TestCase):
         self.assertEqual([(bar, beat) for bar, beat, _ in cs.ParallelPerfects(voices)], [(1, 2)])
 
     def testTheStoredTuneHasNone(self):
-        parallels = []
-        cs.CompileTune3(cs.TUNE3_SOURCE, parallels)
-        self.assertEqual(parallels, [])
+        self.assertEqual(cs.ParallelPerfects(cs.ReadTune3(cs.TUNE3_SOURCE)[0]), [])
 
 
 class MusicBoxRecordsTest(unittest.TestCase):
