@@ -8,9 +8,9 @@
 
   // The DOSBox machine for each choice, and the row of setup's adapter menu that fits it.
   const Machines = {
-    vga: { dosbox: 'vgaonly', row: 'choose "VGA 640x480" (the second row) and press Enter' },
-    ega: { dosbox: 'ega', row: 'choose "EGA 640x350" (the third row) and press Enter' },
-    hercules: { dosbox: 'hercules', row: 'press Enter on "Hercules" (the first row)' },
+    vga: { dosbox: 'vgaonly', row: 'choose "VGA       640*480" (the second row) and press Enter' },
+    ega: { dosbox: 'ega', row: 'choose "EGA       640*350" (the third row) and press Enter' },
+    hercules: { dosbox: 'hercules', row: 'press Enter on "Hercules  640*400" (the first row)' },
   };
   const Programs = {
     setup: { files: ['SETUP.COM', 'ODAMI.FNT'], command: 'SETUP.COM' },

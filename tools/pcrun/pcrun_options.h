@@ -15,8 +15,8 @@ constexpr int FailureStatus = 125;   // bad options, an unknown token, no displa
 constexpr int NotFoundStatus = 127;  // the program cannot be found or started
 
 constexpr uint32_t DefaultTimeoutSeconds = 60;
-// The most text --keys and --type-ahead take, from the command line or a file: far more
-// than the steps a machine holds (pc::ScriptStepsMax) can use.
+// The most text --keys and --type-ahead read from a file (@FILE): far more than the
+// steps a machine holds (pc::ScriptStepsMax) can use.
 constexpr size_t KeyScriptBytesMax = 1 << 20;
 
 struct Options {
