@@ -80,9 +80,7 @@ void PushKeyAtTick() {
 
 TEST_F(TunePlayerTest, TicksWaitForTheNoteAndAKeyStopsTheTuneAtTheNextWord) {
   keying::pushed = false;
-  FarPtr handler = pc::RegisterHandler(keying::PushKeyAtTick);
-  FarPoke16(MakeFar(0, 0x70), handler.off);
-  FarPoke16(MakeFar(0, 0x72), handler.seg);
+  test::SetVector(pc::TimerTickVector, pc::RegisterHandler(keying::PushKeyAtTick));
   uint32_t ticksBefore = TickCount();
   // T = 8191 at 57 iterations a step: one tick of the note lasts about 4 timer ticks.
   std::vector<uint16_t> score = {Placeholder, 0xC001, 0x2001, 0xA002, 0x2001, 0x2001, 0x0000};

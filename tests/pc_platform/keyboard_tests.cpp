@@ -126,10 +126,7 @@ TEST_F(KeyboardTest, DosSeesABreakByBreakSettingAndTheBiosBreakVector) {
     for (bool atConsole : {false, true}) {
       pc::CreateMachine();
       pc::Machine().keySource = static_cast<uint8_t>(pc::KeySource::Live);
-      if (c.biosBreakHeld) {
-        FarPoke16(MakeFar(0, BiosBreakVector * 4), BreakIgnoredHandler().off);
-        FarPoke16(MakeFar(0, BiosBreakVector * 4 + 2), BreakIgnoredHandler().seg);
-      }
+      if (c.biosBreakHeld) test::SetVector(BiosBreakVector, BreakIgnoredHandler());
       DosSetBreak(c.breakOn);
       EXPECT_EQ(DosBreakIsOn(), c.breakOn);
       ASSERT_TRUE(pc::PushLiveKey(c.key));

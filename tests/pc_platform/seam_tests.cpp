@@ -133,10 +133,8 @@ TEST_F(SeamTest, AReadOnlyFileAndADirectoryAreNotReplacedOrDeleted) {
 TEST_F(SeamTest, AProgramsOwnBreakAndCriticalErrorHandlersLetItGoOn) {
   test::ScratchDir dir;
   for (auto [vector, handler] : {std::pair{BreakVector, BreakIgnoredHandler()},
-                                 std::pair{CriticalErrorVector, CriticalErrorFailsHandler()}}) {
-    FarPoke16(MakeFar(0, vector * 4), handler.off);
-    FarPoke16(MakeFar(0, vector * 4 + 2), handler.seg);
-  }
+                                 std::pair{CriticalErrorVector, CriticalErrorFailsHandler()}})
+    test::SetVector(vector, handler);
   pc::Machine().dosBreakPending = 1;  // Ctrl-Break was pressed
   pc::Machine().writeProtected = 1;
   EXPECT_EQ(DosCreate("A.BIN"), NoFile) << "the break is ignored and the write fails, nothing asked";

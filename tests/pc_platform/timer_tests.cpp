@@ -22,11 +22,6 @@ void SpinSeconds(double seconds) {
   Spin(static_cast<uint16_t>(cycles));
 }
 
-void SetVector(uint8_t number, FarPtr handler) {
-  FarPoke16(MakeFar(0, number * 4), handler.off);
-  FarPoke16(MakeFar(0, number * 4 + 2), handler.seg);
-}
-
 int calls = 0;
 bool interruptsDuringCall = true;
 void CountCall() {
@@ -58,7 +53,7 @@ TEST_F(TimerTest, PollingTheKeyboardWithNoKeyLetsTimePass) {
 TEST_F(TimerTest, EachTickRunsTheInt1CVectorWithInterruptsDisabled) {
   calls = 0;
   interruptsDuringCall = true;
-  SetVector(0x1C, pc::RegisterHandler(CountCall));
+  test::SetVector(0x1C, pc::RegisterHandler(CountCall));
   SpinSeconds(1.0);
   EXPECT_EQ(calls, 18);
   EXPECT_EQ(TickCount(), 18u);
@@ -68,7 +63,7 @@ TEST_F(TimerTest, EachTickRunsTheInt1CVectorWithInterruptsDisabled) {
 
 TEST_F(TimerTest, WithInterruptsDisabledOneTickIsHeldUntilSti) {
   calls = 0;
-  SetVector(0x1C, pc::RegisterHandler(CountCall));
+  test::SetVector(0x1C, pc::RegisterHandler(CountCall));
   DisableInterrupts();
   SpinSeconds(0.5);  // nine ticks fall due; the interrupt controller holds one
   EXPECT_EQ(calls, 0);

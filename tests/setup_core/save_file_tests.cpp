@@ -204,8 +204,7 @@ TEST_F(SettingsFileTest, WhenEveryScratchNameIsTheUsersNothingIsWritten) {
 TEST_F(SettingsFileTest, AWriteProtectedDiskFailsTheSaveThroughTheCriticalError) {
   Make({{"O.CNF", OldFile}});
   // As setup holds the vector in graphics mode: the error fails the call, nothing asks.
-  FarPoke16(MakeFar(0, CriticalErrorVector * 4), CriticalErrorFailsHandler().off);
-  FarPoke16(MakeFar(0, CriticalErrorVector * 4 + 2), CriticalErrorFailsHandler().seg);
+  test::SetVector(CriticalErrorVector, CriticalErrorFailsHandler());
   pc::Machine().writeProtected = 1;
   configRecord = Saved;
   EXPECT_EQ(static_cast<int>(Save()), static_cast<int>(SaveResult::NotSaved));

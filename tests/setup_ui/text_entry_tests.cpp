@@ -166,9 +166,7 @@ TEST_F(UiTest, TheCursorBlinksInTwoTickPhasesAndAKeyLeavesTheCellAsItWas) {
     TickWatch::phases.clear();
     TickWatch::cellAddress = test::ByteAddress(surface_, x >> 3, y);
     TickWatch::cellBefore = pc::Machine().memory[TickWatch::cellAddress];
-    FarPtr handler = pc::RegisterHandler(TickWatch::OnTick);
-    FarPoke16(MakeFar(0, pc::TimerTickVector * 4), handler.off);
-    FarPoke16(MakeFar(0, pc::TimerTickVector * 4 + 2), handler.seg);
+    test::SetVector(pc::TimerTickVector, pc::RegisterHandler(TickWatch::OnTick));
 
     Screen before = Now();
     EXPECT_EQ(WaitKeyBlinking(x, y), Key::Enter);

@@ -13,6 +13,11 @@
 
 namespace test {
 
+void SetVector(uint8_t number, FarPtr handler) {
+  FarPoke16(MakeFar(0, number * 4), handler.off);
+  FarPoke16(MakeFar(0, number * 4 + 2), handler.seg);
+}
+
 ScratchDir::ScratchDir() {
   char pattern[] = "/tmp/pc-test-XXXXXX";
   path_ = mkdtemp(pattern);

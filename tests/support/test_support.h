@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/machine.h"
+#include "platform/pc.h"
 
 namespace test {
 
@@ -21,6 +22,9 @@ class MachineTest : public ::testing::Test {
   void SetUp() override { pc::CreateMachine(); }
   void TearDown() override { pc::ReleaseMachine(); }
 };
+
+// Points interrupt vector `number` at `handler`, as a program that hooks it does.
+void SetVector(uint8_t number, FarPtr handler);
 
 // A temporary directory that becomes the current one for the test's lifetime.
 class ScratchDir {
