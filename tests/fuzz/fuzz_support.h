@@ -1,6 +1,6 @@
-// What the fuzz targets and the key storm share: failing loudly, a fresh machine for
-// every input, and a watch on the bus that stops at the first access outside the
-// memory the code under test may reach.
+// What the fuzz targets, the key storm and save_faults share: failing loudly, a fresh
+// machine for every input, and a watch on the bus that stops at the first access
+// outside the memory the code under test may reach.
 #pragma once
 
 #include <cstddef>

@@ -25,7 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
@@ -36,9 +35,9 @@
 #include "platform/host/host_bios.h"
 #include "platform/host/key_script.h"
 #include "setup/core/config_record.h"
-#include "setup/core/setup_main.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/setup_harness.h"
+#include "tests/support/settings_files.h"
 
 namespace {
 
@@ -199,14 +198,14 @@ namespace {
 
 // ---- one run of setup -------------------------------------------------------------
 
-std::string RecordBytes(const ConfigRecord& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); }
+using test::RecordBytes;
 
 enum class Outcome : uint8_t { Saved, NotSaved, Kept, SwitchedOff, Quit, Other };
 
 struct RunResult {
   Outcome outcome;
   std::string loaded;  // the record setup started from
-  std::string saved;   // the record it was saving
+  ConfigRecord saved;  // the record it was saving
 };
 
 std::vector<uint16_t> keys;
@@ -262,46 +261,29 @@ RunResult RunSetup(const std::string& typed, std::optional<Fault> fault) {
   sawFirstKey = false;
   counts = Counts{};
   armed = fault;
-  pc::FeedKeys(NextKey);
-  char program[] = "SETUP", parentMode[] = "H1700";
-  char* argv[] = {program, fonts.hangul, fonts.latin, fonts.special, parentMode, nullptr};
+  int status = fuzz::RunSetupInParentMode(fonts, NextKey);
   RunResult result{Outcome::Other, {}, {}};
-  try {
-    SetupMain(5, argv);
-  } catch (const pc::ProgramExit& exit) {
-    std::string screen = TextScreen();
-    if (exit.status == 0) result.outcome = Outcome::Saved;
-    if (exit.status == 255 && typed.empty()) result.outcome = Outcome::Quit;
-    if (exit.status == 255 && screen.find("Configuration not saved") != std::string::npos)
-      result.outcome = Outcome::NotSaved;
-    if (exit.status == 255 && screen.find("Configuration kept in") != std::string::npos) result.outcome = Outcome::Kept;
-  }
+  std::string screen = TextScreen();
+  if (status == 0) result.outcome = Outcome::Saved;
+  if (status == 255 && typed.empty()) result.outcome = Outcome::Quit;
+  if (status == 255 && screen.find("Configuration not saved") != std::string::npos) result.outcome = Outcome::NotSaved;
+  if (status == 255 && screen.find("Configuration kept in") != std::string::npos) result.outcome = Outcome::Kept;
   if (PowerWentOff()) result.outcome = Outcome::SwitchedOff;
   armed.reset();
-  pc::FeedKeys(nullptr);
   fuzz::Check(files.empty(), "setup left a file open");
   result.loaded = loadedRecord;
-  result.saved = RecordBytes(configRecord);
+  result.saved = configRecord;
   return result;
 }
 
 // ---- the trials ---------------------------------------------------------------------
 
-using Files = std::map<std::string, std::string>;
+using test::Files;
 
-Files Listing() {
-  Files now;
-  for (const fs::directory_entry& e : fs::directory_iterator(".")) now[e.path().filename().string()] = fuzz::ReadWholeFile(e.path().c_str());
-  return now;
-}
-
+// The directory holding `files` and nothing else.
 void MakeOnly(const Files& files) {
   for (const fs::directory_entry& e : fs::directory_iterator(".")) fs::remove_all(e.path());
-  for (const auto& [name, bytes] : files) std::ofstream(name, std::ios::binary) << bytes;
-}
-
-std::string SettingsFile(const std::string& record) {
-  return std::string(ConfigHeader, ConfigHeaderSize) + '\x1A' + record;
+  test::MakeFiles(files);
 }
 
 struct Start {
@@ -323,7 +305,7 @@ Expected After(const Expected& before, const RunResult& run) {
   Expected after = before;
   if (run.outcome == Outcome::Saved || run.outcome == Outcome::Kept) after.clear();
   if (run.outcome == Outcome::Saved || run.outcome == Outcome::Kept || run.outcome == Outcome::SwitchedOff)
-    after.push_back(run.saved);
+    after.push_back(RecordBytes(run.saved));
   return after;
 }
 
@@ -335,11 +317,15 @@ void CheckStart(const RunResult& run, const Expected& expected) {
   std::fprintf(stderr, "save_faults: settings lost after %s\n", trialName.c_str());
 }
 
+// The kind of a fault: its call and mode ("power off" alone: it hits every call).
+std::string Label(const Fault& fault) {
+  if (fault.mode == Mode::PowerOff) return ModeNames[static_cast<int>(fault.mode)];
+  return std::string(CallNames[static_cast<int>(fault.call)]) + " " + ModeNames[static_cast<int>(fault.mode)];
+}
+
 void Name(const char* start, const std::optional<Fault>& fault) {
-  char name[160] = "no fault";
-  if (fault)
-    std::snprintf(name, sizeof name, "%s %s at %u", fault->mode == Mode::PowerOff ? "call" : CallNames[static_cast<int>(fault->call)],
-                  ModeNames[static_cast<int>(fault->mode)], fault->at);
+  std::string name = "no fault";
+  if (fault) name = (fault->mode == Mode::PowerOff ? "call " : "") + Label(*fault) + " at " + std::to_string(fault->at);
   trialName = std::string(start) + ": " + name;
 }
 
@@ -356,8 +342,8 @@ void Trial(const Start& start, const Fault& fault) {
   RunResult clean = RunSetup("CLEAN" + std::to_string(typedCount++), std::nullopt);
   CheckStart(clean, expected);
   fuzz::Check(clean.outcome == Outcome::Saved, "the clean run after a fault could not save");
-  Files now = Listing();
-  fuzz::Check(now["O.CNF"] == SettingsFile(clean.saved), "the clean run's O.CNF does not hold its record");
+  Files now = test::ListFiles();
+  fuzz::Check(now["O.CNF"] == fuzz::ConfigFileBytes(clean.saved), "the clean run's O.CNF does not hold its record");
   for (const auto& [name, bytes] : usersFiles)
     if (now[name] != bytes) fuzz::Fail("the user's file %s was changed after %s", name.c_str(), trialName.c_str());
   for (uint16_t i = 0; i < ScratchNames; ++i) {
@@ -396,7 +382,7 @@ std::vector<Start> Starts() {
                      old.sendCommand, old.receiveCommand})
     text[0] = 'x', text[1] = 0;
   old.fileExtension[0] = 0;
-  std::string oldRecord = RecordBytes(old), oldFile = SettingsFile(oldRecord);
+  std::string oldRecord = RecordBytes(old), oldFile = fuzz::ConfigFileBytes(old);
   configRecord = ConfigRecord{};
   AssignDefaults();
   std::string defaults = RecordBytes(configRecord);
@@ -408,9 +394,8 @@ std::vector<Start> Starts() {
 
 // Chains of saves with a fault each (or none), drawn at random, each followed by a run
 // that leaves without saving and must start from what the saves so far reported.
-void Chains(std::mt19937_64& random, std::chrono::steady_clock::time_point until) {
-  std::vector<Fault> points = FailurePoints(Starts()[0], 1);
-  std::vector<Start> starts = Starts();
+void Chains(const std::vector<Start>& starts, std::mt19937_64& random, std::chrono::steady_clock::time_point until) {
+  std::vector<Fault> points = FailurePoints(starts[0], 1);
   while (std::chrono::steady_clock::now() < until) {
     const Start& start = starts[random() % starts.size()];
     MakeOnly(start.files);
@@ -443,27 +428,27 @@ int main(int argc, char** argv) {
   // setup's messages go to standard output as well as to the screen, where they are read.
   std::freopen("/dev/null", "w", stdout);
   fuzz::EnterScratchDirectory();
-  for (const Start& start : Starts()) {
+  const std::vector<Start> starts = Starts();
+  for (const Start& start : starts) {
     std::vector<Fault> points = FailurePoints(start, everyByte);
     tally.points += points.size();
-    for (const Fault& f : points)
-      ++tally.pointsOf[f.mode == Mode::PowerOff ? "power off" : std::string(CallNames[static_cast<int>(f.call)]) + " " +
-                                                                    ModeNames[static_cast<int>(f.mode)]];
+    for (const Fault& f : points) ++tally.pointsOf[Label(f)];
     for (const Fault& fault : points) Trial(start, fault);
   }
   uint64_t single = tally.trials;
   std::mt19937_64 random(seed);
-  Chains(random, std::chrono::steady_clock::now() + std::chrono::seconds(seconds));
+  Chains(starts, random, std::chrono::steady_clock::now() + std::chrono::seconds(seconds));
   auto n = [](uint64_t v) { return static_cast<unsigned long long>(v); };
+  // The breakdown first: make fuzz shows the last line, the summary.
+  std::fprintf(stderr, "failure points:");
+  for (const auto& [what, count] : tally.pointsOf) std::fprintf(stderr, " %s %llu;", what.c_str(), n(count));
+  std::fprintf(stderr, "\n");
   std::fprintf(stderr,
                "save faults: %llu trials (%llu faults at %llu failure points from %zu starts, %llu chains of 8 "
                "saves, seed %llu), %llu runs of setup; the saves: %llu saved, %llu not saved, %llu kept in a "
                "scratch file, %llu switched off; settings lost: %llu\n",
-               n(tally.trials), n(single), n(tally.points), Starts().size(), n(tally.trials - single), n(seed),
+               n(tally.trials), n(single), n(tally.points), starts.size(), n(tally.trials - single), n(seed),
                n(tally.runs), n(tally.outcomes[0]), n(tally.outcomes[1]), n(tally.outcomes[2]),
                n(tally.outcomes[3]), n(tally.lost));
-  std::fprintf(stderr, "failure points:");
-  for (const auto& [what, count] : tally.pointsOf) std::fprintf(stderr, " %s %llu;", what.c_str(), n(count));
-  std::fprintf(stderr, "\n");
   return tally.lost == 0 ? 0 : 1;
 }

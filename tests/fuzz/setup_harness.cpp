@@ -9,6 +9,7 @@
 #include "setup/raster/hangul_text.h"
 #include "setup/ui/widgets.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/settings_files.h"
 
 namespace fuzz {
 
@@ -86,6 +87,21 @@ void UseParentFonts(const ParentFonts& fonts) {
   SetupFontTables();
 }
 
+int RunSetupInParentMode(const ParentFonts& fonts, pc::KeyFeeder keys) {
+  ParentFonts texts = fonts;  // SetupMain takes char* arguments, as main does
+  char program[] = "SETUP", parentMode[] = "H1700";
+  char* argv[] = {program, texts.hangul, texts.latin, texts.special, parentMode, nullptr};
+  int status = -1;
+  pc::FeedKeys(keys);
+  try {
+    SetupMain(5, argv);
+  } catch (const pc::ProgramExit& exit) {
+    status = exit.status;
+  }
+  pc::FeedKeys(nullptr);
+  return status;
+}
+
 void ReadVideoMemory(std::string& bytes) {
   const pc::MachineState& m = pc::Machine();
   bytes.clear();
@@ -144,11 +160,6 @@ void RecordCheck::Check(const ConfigRecord& now) const {
   fuzz::Check((now.typematic & 0x80) == 0 || now.typematic == was.typematic, "the typematic byte's bit 7 is set");
 }
 
-std::string ConfigFileBytes(const ConfigRecord& record) {
-  std::string bytes(ConfigHeader, ConfigHeaderSize);
-  bytes += '\x1A';
-  bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
-  return bytes;
-}
+std::string ConfigFileBytes(const ConfigRecord& record) { return test::SettingsFileBytes(record); }
 
 }  // namespace fuzz

@@ -1,12 +1,13 @@
-// setup in the emulated PC for the fuzz targets and the key storm: a machine as setup
-// finds it at start (font blocks held by its parent, setup's globals as a new process
-// has them), the bus watched for any access outside what setup may reach, and the
-// checks that hold between any two keys.
+// setup in the emulated PC for the fuzz targets, the key storm and save_faults: a
+// machine as setup finds it at start (font blocks held by its parent, setup's globals
+// as a new process has them), the bus watched for any access outside what setup may
+// reach, and the checks that hold between any two keys.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/host/host_bios.h"
 #include "setup/core/config_record.h"
 #include "setup/core/setup_main.h"
 
@@ -26,6 +27,9 @@ struct ParentFonts {
 ParentFonts StartSetupMachine();
 // Makes the parent's blocks the ones setup draws with, as parent mode does.
 void UseParentFonts(const ParentFonts& fonts);
+// setup from SetupMain to its exit, started by a parent with `fonts` (parent mode), its
+// keys from `keys`: the exit status, or -1 if SetupMain returns. No keys are fed after.
+int RunSetupInParentMode(const ParentFonts& fonts, pc::KeyFeeder keys);
 
 // Video memory of both screen layouts and the text screens, what a closed pop-up must
 // give back, into `bytes` (its storage reused: this runs at every key).

@@ -7,7 +7,6 @@
 #include "platform/host/key_names.h"
 #include "platform/host/machine.h"
 #include "setup/core/config_record.h"
-#include "setup/core/setup_main.h"
 #include "setup/ui/widgets.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/setup_harness.h"
@@ -99,18 +98,9 @@ SessionResult RunSetupSession(KeySource source, SessionStart start) {
 
   Session run{source, &record, {}, 0, {}, 0};
   session = &run;
-  pc::FeedKeys(AtKey);
   WatchBus(true);
-  char program[] = "SETUP", parentMode[] = "H1700";
-  char* argv[] = {program, fonts.hangul, fonts.latin, fonts.special, parentMode, nullptr};
-  int status = -1;
-  try {
-    SetupMain(5, argv);
-  } catch (const pc::ProgramExit& exit) {
-    status = exit.status;
-  }
+  int status = RunSetupInParentMode(fonts, AtKey);
   WatchBus(false);
-  pc::FeedKeys(nullptr);
   session = nullptr;
   // The adapter menu waits for a key before anything else can end the run.
   Check(run.asked > 0, "setup never asked the keyboard for a key");

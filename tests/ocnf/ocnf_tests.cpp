@@ -15,14 +15,12 @@
 #include "setting_words.h"
 #include "settings.h"
 #include "setup/core/config_record.h"
+#include "tests/support/settings_files.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-std::string FileWith(const ConfigRecord& r) {
-  return std::string(ConfigHeader, ConfigHeaderSize) + '\x1A' +
-         std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
+using test::SettingsFileBytes;
 
 ConfigRecord RecordOf(const std::string& file) {
   ConfigRecord r{};
@@ -144,14 +142,14 @@ TEST_F(OcnfTest, ANewFileHoldsTheDefaultsWithAdapterAndRepeatByteZero) {
   configRecord = ConfigRecord{};
   AssignDefaults();
   configRecord.port = 1;
-  EXPECT_EQ(dir.Read("O.CNF"), FileWith(configRecord));
+  EXPECT_EQ(dir.Read("O.CNF"), SettingsFileBytes(configRecord));
   EXPECT_EQ(configRecord.adapter, 0);
   EXPECT_EQ(configRecord.typematic, 0);
 }
 
 TEST_F(OcnfTest, TheRepeatSettingsShareTheirByteAsTheSpinnersDo) {
   ConfigRecord r = Lived();  // 0xA5: bit 7, delay 1, rate code 5
-  dir.Write("O.CNF", FileWith(r));
+  dir.Write("O.CNF", SettingsFileBytes(r));
   ASSERT_EQ(Ocnf({"get", "O.CNF", "repeatDelay", "repeatRate"}).out, "1\n26\n");
   ASSERT_EQ(Ocnf({"set", "O.CNF", "repeatDelay=3"}).status, 0);
   EXPECT_EQ(RecordOf(dir.Read("O.CNF")).typematic, 0x65) << "the rate is kept, bit 7 cleared";
@@ -163,11 +161,11 @@ TEST_F(OcnfTest, TheRepeatSettingsShareTheirByteAsTheSpinnersDo) {
 
 TEST_F(OcnfTest, SetKeepsEveryByteItDoesNotEdit) {
   ConfigRecord r = Lived();
-  dir.Write("O.CNF", FileWith(r));
+  dir.Write("O.CNF", SettingsFileBytes(r));
   ASSERT_EQ(Ocnf({"set", "O.CNF", "modemInit=ATZ", "receiveCommand=rz"}).status, 0);
   std::memcpy(r.modemInit, "ATZ", 4);  // "AT&F" becomes "ATZ", the byte behind it stays
   std::memcpy(r.receiveCommand, "rz", 3);
-  EXPECT_EQ(dir.Read("O.CNF"), FileWith(r));
+  EXPECT_EQ(dir.Read("O.CNF"), SettingsFileBytes(r));
 }
 
 // ---- refusals -------------------------------------------------------------------
@@ -207,7 +205,7 @@ class RefusedTest : public OcnfTest, public ::testing::WithParamInterface<Refuse
 
 TEST_P(RefusedTest, OneLineAndNothingChanged) {
   const RefusedCase& c = GetParam();
-  std::string original = FileWith(Lived());
+  std::string original = SettingsFileBytes(Lived());
   dir.Write("O.CNF", original);
   std::vector<std::string> args = {"set", "O.CNF"};
   args.insert(args.end(), c.args.begin(), c.args.end());
@@ -226,10 +224,10 @@ TEST_P(RefusedTest, OneLineAndNothingChanged) {
 INSTANTIATE_TEST_SUITE_P(WhatTheEditorsCouldNotTake, RefusedTest, ::testing::ValuesIn(RefusedCases));
 
 TEST_F(OcnfTest, EveryCommandRefusesAFileThatIsNotASettingsFileAndNeverWritesIt) {
-  std::string notOurs = FileWith(Lived());
+  std::string notOurs = SettingsFileBytes(Lived());
   notOurs[40] = '4';  // "Ver 4,4"
   dir.Write("O.CNF", notOurs);
-  dir.Write("good.cnf", FileWith(Lived()));
+  dir.Write("good.cnf", SettingsFileBytes(Lived()));
   dir.Write("in.json", R"({"speed": "9600"})");
   std::filesystem::create_directory(dir.path() / "dir.cnf");
   for (const std::string file : {"O.CNF", "dir.cnf"})
@@ -270,7 +268,7 @@ TEST_F(OcnfTest, AMissingFileIsTheDefaultsForShowAndSetAndAnErrorForTheOthers) {
 }
 
 TEST_F(OcnfTest, AFailedSaveKeepsTheFileAndSaysSo) {
-  std::string original = FileWith(Lived());
+  std::string original = SettingsFileBytes(Lived());
   std::filesystem::create_directory(dir.path() / "sub");
   dir.Write("sub/O.CNF", original);
   dir.Write("O.CNF", original);
@@ -289,12 +287,12 @@ TEST_F(OcnfTest, AFailedSaveKeepsTheFileAndSaysSo) {
 
 TEST_F(OcnfTest, AMissingOCnfStartsFromTheSettingsAFailedSaveKept) {
   // A save whose rename failed: O.CNF is gone, the settings are in O.$$$.
-  dir.Write("O.$$$", FileWith(Lived()));
+  dir.Write("O.$$$", SettingsFileBytes(Lived()));
   test::PcrunResult r = Ocnf({"set", "O.CNF", "speed=9600"});
   EXPECT_EQ(r.status, 0) << r.err;
   ConfigRecord expected = Lived();
   expected.speed = 3;  // 9600
-  EXPECT_EQ(dir.Read("O.CNF"), FileWith(expected));
+  EXPECT_EQ(dir.Read("O.CNF"), SettingsFileBytes(expected));
   EXPECT_FALSE(Exists("O.$$$")) << "the settings it held are in O.CNF now";
 }
 
@@ -302,7 +300,7 @@ TEST_F(OcnfTest, AMissingOCnfStartsFromTheSettingsAFailedSaveKept) {
 
 TEST_F(OcnfTest, TheSameEditsByKeysInSetupAndBySetGiveTheSameFile) {
   dir.InstallProgram("ODAMI.FNT", "ODAMI.FNT");
-  std::string start = FileWith(Lived());
+  std::string start = SettingsFileBytes(Lived());
   dir.Write("O.CNF", start);
   // VGA from the adapter menu; modem: speed 9600, the initialisation, a send delay of
   // 101, the hang-up wait -7 typed again; file: the extension; misc: delay and rate
@@ -332,7 +330,7 @@ TEST_F(OcnfTest, TheSameEditsByKeysInSetupAndBySetGiveTheSameFile) {
 // ---- JSON -------------------------------------------------------------------------
 
 TEST_F(OcnfTest, ExportThenImportGivesTheFileBackByteForByte) {
-  std::string original = FileWith(Lived());
+  std::string original = SettingsFileBytes(Lived());
   dir.Write("O.CNF", original);
   test::PcrunResult exported = Ocnf({"export", "O.CNF"});
   ASSERT_EQ(exported.status, 0) << exported.err;
@@ -355,8 +353,8 @@ TEST_F(OcnfTest, ExportThenImportGivesTheFileBackByteForByte) {
 
 TEST_F(OcnfTest, ImportMergesAsSetWouldStore) {
   ConfigRecord r = Lived();
-  dir.Write("a.cnf", FileWith(r));
-  dir.Write("b.cnf", FileWith(r));
+  dir.Write("a.cnf", SettingsFileBytes(r));
+  dir.Write("b.cnf", SettingsFileBytes(r));
   const char* json = R"json({"speed": 9600, "parity": "짝수 (Even)", "stopBits": 2, "modemInit": "ATZ",
                              "sendDelay": 101, "repeatRate": 31, "bugaText": "white", "adapter": 2})json";
   test::PcrunResult imported = Ocnf({"import", "a.cnf"}, json);
@@ -400,7 +398,7 @@ class ImportRefusedTest : public OcnfTest, public ::testing::WithParamInterface<
 
 TEST_P(ImportRefusedTest, NamesTheKeyAndChangesNothing) {
   const ImportRefusal& c = GetParam();
-  std::string original = FileWith(Lived());
+  std::string original = SettingsFileBytes(Lived());
   dir.Write("O.CNF", original);
   test::PcrunResult r = Ocnf({"import", "O.CNF"}, c.json);
   EXPECT_EQ(r.status, 2);
@@ -415,8 +413,8 @@ INSTANTIATE_TEST_SUITE_P(BadJson, ImportRefusedTest, ::testing::ValuesIn(ImportR
 
 TEST_F(OcnfTest, DiffListsTheSettingsThatDifferAndCountsTheOtherBytes) {
   ConfigRecord a = Lived(), b = Lived();
-  dir.Write("a.cnf", FileWith(a));
-  dir.Write("b.cnf", FileWith(b));
+  dir.Write("a.cnf", SettingsFileBytes(a));
+  dir.Write("b.cnf", SettingsFileBytes(b));
   test::PcrunResult same = Ocnf({"diff", "a.cnf", "b.cnf"});
   EXPECT_EQ(same.status, 0);
   EXPECT_EQ(same.out, "");
@@ -426,7 +424,7 @@ TEST_F(OcnfTest, DiffListsTheSettingsThatDifferAndCountsTheOtherBytes) {
   b.typematic = 0x25;  // only bit 7 differs
   b.reserved = 0;
   b.printerInit[10] = '!';  // behind the terminator
-  dir.Write("b.cnf", FileWith(b));
+  dir.Write("b.cnf", SettingsFileBytes(b));
   test::PcrunResult differ = Ocnf({"diff", "a.cnf", "b.cnf"});
   EXPECT_EQ(differ.status, 1);
   EXPECT_EQ(differ.out,

@@ -5,15 +5,14 @@
 #include <string>
 
 #include "setup/core/config_record.h"
+#include "tests/support/settings_files.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 std::string Header() { return std::string(ConfigHeader, ConfigHeaderSize); }
 
-std::string RecordBytes(const ConfigRecord& r) {
-  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
+using test::RecordBytes;
 
 // A record unlike the defaults in every byte, text fields with bytes behind their
 // terminators, `reserved` and `adapter` set.

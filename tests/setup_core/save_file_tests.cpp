@@ -3,28 +3,19 @@
 // hold the names it uses.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <csignal>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 
 #include "platform/host/machine.h"
 #include "platform/pc.h"
 #include "setup/core/config_record.h"
+#include "tests/support/settings_files.h"
 #include "tests/support/test_support.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string SettingsFile(const ConfigRecord& r) {
-  return std::string(ConfigHeader, ConfigHeaderSize) + '\x1A' + std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
 
 ConfigRecord Numbered(uint8_t n) {
   ConfigRecord r{};
@@ -35,45 +26,22 @@ ConfigRecord Numbered(uint8_t n) {
 
 const ConfigRecord Old = Numbered(1), Scratch = Numbered(2), Saved = Numbered(3);
 
-// A directory as names and what they hold: file bytes, or one of the marks below.
-using Files = std::map<std::string, std::string>;
-const std::string Dir = "<dir>";
-const std::string ReadOnlyMark = "<ro>";  // ends a file's content: the file is read-only
+using test::Files;
+using test::ListFiles;
+using test::MakeFiles;
+using test::ReadOnlyMark;
+using test::SettingsFileBytes;
+constexpr const char* Dir = test::DirectoryMark;
 const std::string UsersFile = "the user's own notes";
-
-void Make(const Files& files) {
-  for (const auto& [name, content] : files) {
-    if (content == Dir) {
-      fs::create_directory(name);
-      continue;
-    }
-    bool readOnly = content.size() >= ReadOnlyMark.size() && content.ends_with(ReadOnlyMark);
-    std::ofstream(name, std::ios::binary) << (readOnly ? content.substr(0, content.size() - ReadOnlyMark.size()) : content);
-    if (readOnly) chmod(name.c_str(), 0444);
-  }
-}
-
-Files Listing() {
-  Files files;
-  for (const fs::directory_entry& e : fs::directory_iterator(".")) {
-    std::string name = e.path().filename().string();
-    if (e.is_directory()) {
-      files[name] = Dir;
-      continue;
-    }
-    files[name] = test::ReadFile(e.path());
-    struct stat st;
-    if (stat(e.path().c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) files[name] += ReadOnlyMark;
-  }
-  return files;
-}
 
 std::string Show(const Files& files) {
   std::string s;
   for (const auto& [name, content] : files) {
-    std::string what = content == Dir ? "a directory" : content == SettingsFile(Old) ? "Old"
-                       : content == SettingsFile(Scratch) ? "Scratch" : content == SettingsFile(Saved) ? "Saved"
-                       : std::to_string(content.size()) + " bytes";
+    std::string what = content == Dir                        ? "a directory"
+                       : content == SettingsFileBytes(Old)     ? "Old"
+                       : content == SettingsFileBytes(Scratch) ? "Scratch"
+                       : content == SettingsFileBytes(Saved)   ? "Saved"
+                                                               : std::to_string(content.size()) + " bytes";
     s += name + " (" + what + ") ";
   }
   return s;
@@ -109,16 +77,17 @@ Files UsersFilesUpTo(int last) {
 }
 
 const StartCase StartCases[] = {
-    {"O.CNF wins over a scratch file", {{"O.CNF", SettingsFile(Old)}, {"O.$$$", SettingsFile(Scratch)}}, &Old},
-    {"without O.CNF, the scratch file of a failed rename", {{"O.$$$", SettingsFile(Scratch)}}, &Scratch},
-    {"a scratch file one byte short is the user's", {{"O.$$$", SettingsFile(Scratch).substr(1)}}, nullptr},
-    {"a scratch file one byte long is the user's", {{"O.$$$", SettingsFile(Scratch) + "x"}}, nullptr},
+    {"O.CNF wins over a scratch file",
+     {{"O.CNF", SettingsFileBytes(Old)}, {"O.$$$", SettingsFileBytes(Scratch)}}, &Old},
+    {"without O.CNF, the scratch file of a failed rename", {{"O.$$$", SettingsFileBytes(Scratch)}}, &Scratch},
+    {"a scratch file one byte short is the user's", {{"O.$$$", SettingsFileBytes(Scratch).substr(1)}}, nullptr},
+    {"a scratch file one byte long is the user's", {{"O.$$$", SettingsFileBytes(Scratch) + "x"}}, nullptr},
     {"a scratch file without the end mark is the user's",
-     {{"O.$$$", SettingsFile(Scratch).replace(ConfigHeaderSize, 1, "\x1B")}}, nullptr},
-    {"past the user's O.$$$ to O.$01", {{"O.$$$", UsersFile}, {"O.$01", SettingsFile(Scratch)}}, &Scratch},
-    {"past a directory O.$$$ to O.$01", {{"O.$$$", Dir}, {"O.$01", SettingsFile(Scratch)}}, &Scratch},
-    {"no further than the first free name", {{"O.$$$", UsersFile}, {"O.$02", SettingsFile(Scratch)}}, nullptr},
-    {"a name matched without regard to case", {{"o.$$$", SettingsFile(Scratch)}}, &Scratch},
+     {{"O.$$$", SettingsFileBytes(Scratch).replace(ConfigHeaderSize, 1, "\x1B")}}, nullptr},
+    {"past the user's O.$$$ to O.$01", {{"O.$$$", UsersFile}, {"O.$01", SettingsFileBytes(Scratch)}}, &Scratch},
+    {"past a directory O.$$$ to O.$01", {{"O.$$$", Dir}, {"O.$01", SettingsFileBytes(Scratch)}}, &Scratch},
+    {"no further than the first free name", {{"O.$$$", UsersFile}, {"O.$02", SettingsFileBytes(Scratch)}}, nullptr},
+    {"a name matched without regard to case", {{"o.$$$", SettingsFileBytes(Scratch)}}, &Scratch},
 };
 
 class StartTest : public SettingsFileTest, public ::testing::WithParamInterface<StartCase> {};
@@ -128,7 +97,7 @@ TEST_P(StartTest, ReadsTheFileThatHoldsTheSettings) {
   configRecord = ConfigRecord{};
   LoadDefaults();
   ConfigRecord defaults = configRecord;
-  Make(c.files);
+  MakeFiles(c.files);
   configRecord = ConfigRecord{};
   LoadDefaults();
   const ConfigRecord& expected = c.loaded != nullptr ? *c.loaded : defaults;
@@ -140,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Scratch, StartTest, ::testing::ValuesIn(StartCases));
 TEST_F(SettingsFileTest, AllHundredScratchNamesOfTheUsersAreLookedAt) {
   Files files = UsersFilesUpTo(ScratchNames - 1);
   files.erase("O.$99");
-  files["O.$99"] = SettingsFile(Scratch);
-  Make(files);
+  files["O.$99"] = SettingsFileBytes(Scratch);
+  MakeFiles(files);
   LoadDefaults();
   EXPECT_EQ(std::memcmp(&configRecord, &Scratch, sizeof Scratch), 0);
 }
@@ -156,7 +125,8 @@ struct SaveCase {
 };
 void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.what; }
 
-const std::string OldFile = SettingsFile(Old), ScratchFile = SettingsFile(Scratch), SavedFile = SettingsFile(Saved);
+const std::string OldFile = SettingsFileBytes(Old), ScratchFile = SettingsFileBytes(Scratch),
+                  SavedFile = SettingsFileBytes(Saved);
 
 const SaveCase SaveCases[] = {
     {"a first save", {}, SaveResult::Saved, {{"O.CNF", SavedFile}}},
@@ -183,11 +153,11 @@ class SaveTest : public SettingsFileTest, public ::testing::WithParamInterface<S
 
 TEST_P(SaveTest, NeverWritesOverAFileThatIsNotOurs) {
   const SaveCase& c = GetParam();
-  Make(c.before);
+  MakeFiles(c.before);
   configRecord = Saved;
   EXPECT_EQ(static_cast<int>(Save()), static_cast<int>(c.outcome)) << c.what;
   Files expected = c.outcome == SaveResult::NotSaved ? c.before : c.after;
-  EXPECT_EQ(Listing(), expected) << c.what << ": " << Show(Listing());
+  EXPECT_EQ(ListFiles(), expected) << c.what << ": " << Show(ListFiles());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scratch, SaveTest, ::testing::ValuesIn(SaveCases));
@@ -195,21 +165,21 @@ INSTANTIATE_TEST_SUITE_P(Scratch, SaveTest, ::testing::ValuesIn(SaveCases));
 TEST_F(SettingsFileTest, WhenEveryScratchNameIsTheUsersNothingIsWritten) {
   Files files = UsersFilesUpTo(ScratchNames - 1);
   files["O.CNF"] = OldFile;
-  Make(files);
+  MakeFiles(files);
   configRecord = Saved;
   EXPECT_EQ(static_cast<int>(Save()), static_cast<int>(SaveResult::NotSaved));
-  EXPECT_EQ(Listing(), files);
+  EXPECT_EQ(ListFiles(), files);
 }
 
 TEST_F(SettingsFileTest, AWriteProtectedDiskFailsTheSaveThroughTheCriticalError) {
-  Make({{"O.CNF", OldFile}});
+  MakeFiles({{"O.CNF", OldFile}});
   // As setup holds the vector in graphics mode: the error fails the call, nothing asks.
   test::SetVector(CriticalErrorVector, CriticalErrorFailsHandler());
   pc::Machine().writeProtected = 1;
   configRecord = Saved;
   EXPECT_EQ(static_cast<int>(Save()), static_cast<int>(SaveResult::NotSaved));
   pc::Machine().writeProtected = 0;
-  EXPECT_EQ(Listing(), Files({{"O.CNF", OldFile}}));
+  EXPECT_EQ(ListFiles(), Files({{"O.CNF", OldFile}}));
 }
 
 // While it lives, a file may grow to `bytes`: a write beyond stops part-way.
@@ -236,7 +206,7 @@ class FileSizeLimit {
 TEST_F(SettingsFileTest, AWriteCutShortOrLostLeavesTheDirectoryAsItWas) {
   configRecord = Saved;
   for (bool lost : {false, true}) {
-    Make({{"O.CNF", OldFile}});
+    MakeFiles({{"O.CNF", OldFile}});
     SaveResult result;
     if (lost) {
       pc::Machine().writesLost = 1;
@@ -248,7 +218,7 @@ TEST_F(SettingsFileTest, AWriteCutShortOrLostLeavesTheDirectoryAsItWas) {
     }
     const char* what = lost ? "writes lost" : "a write cut short";
     EXPECT_EQ(static_cast<int>(result), static_cast<int>(SaveResult::NotSaved)) << what;
-    EXPECT_EQ(Listing(), Files({{"O.CNF", OldFile}})) << what << ": " << Show(Listing());
+    EXPECT_EQ(ListFiles(), Files({{"O.CNF", OldFile}})) << what << ": " << Show(ListFiles());
   }
 }
 

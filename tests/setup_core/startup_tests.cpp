@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "setup/core/config_record.h"
+#include "tests/support/settings_files.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -64,10 +65,7 @@ TEST_F(StartupTest, ParentModeTakesTheParentsBlocksAndNeverRunsTheFontProgram) {
   EXPECT_EQ(bad.out, FontNotFound);
 }
 
-std::string FileWith(ConfigRecord record) {
-  return std::string(ConfigHeader, ConfigHeaderSize) + '\x1A' +
-         std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
+using test::SettingsFileBytes;
 
 ConfigRecord Distinctive() {
   ConfigRecord r;
@@ -88,19 +86,19 @@ constexpr const char* SaveKeys = "Enter Right End Up Enter";
 TEST_F(StartupTest, SavingKeepsEveryByteItDoesNotEditAndRecordsTheAdapter) {
   InstallFonts();
   ConfigRecord stored = Distinctive();
-  dir.Write("O.CNF", FileWith(stored));
+  dir.Write("O.CNF", SettingsFileBytes(stored));
   test::PcrunResult r = Setup(SaveKeys);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   ConfigRecord expected = stored;
   expected.adapter = 1;  // the first entry of the adapter menu
-  EXPECT_EQ(dir.Read("O.CNF"), FileWith(expected));
+  EXPECT_EQ(dir.Read("O.CNF"), SettingsFileBytes(expected));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "O.$$$"));
 }
 
 TEST_F(StartupTest, LeavingWithoutSavingLeavesTheFileAsItWas) {
   InstallFonts();
-  std::string original = FileWith(Distinctive());
+  std::string original = SettingsFileBytes(Distinctive());
   for (const char* keys : {"Enter Alt-X", "Enter Right End Enter", "Enter Right Right Alt-X"}) {
     dir.Write("O.CNF", original);
     test::PcrunResult r = Setup(keys);
@@ -111,7 +109,7 @@ TEST_F(StartupTest, LeavingWithoutSavingLeavesTheFileAsItWas) {
 
 TEST_F(StartupTest, AFailedSaveLosesNothingAndSaysSo) {
   InstallFonts();
-  std::string original = FileWith(Distinctive());
+  std::string original = SettingsFileBytes(Distinctive());
   // (what, how the disk is made, pcrun's options): each save fails with the message,
   // O.CNF as it was, no scratch file left and nothing asked over the screen.
   struct Case {

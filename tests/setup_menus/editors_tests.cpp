@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/setup_menus/main_screen.h"
+#include "tests/support/settings_files.h"
 
 namespace {
 
@@ -187,10 +188,7 @@ TEST_F(EditorTest, TheKeyboardItemsEditDelayAndRate) {
 
 // ---- Leaving: O.CNF -------------------------------------------------------------------
 
-std::string FileBytes(const ConfigRecord& r) {
-  return std::string(ConfigHeader, ConfigHeaderSize) + '\x1A' +
-         std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
+using test::SettingsFileBytes;
 
 TEST_F(EditorTest, SavingWritesTheEditedRecord) {
   ConfigRecord expected = configRecord;  // the defaults, adapter 2
@@ -205,14 +203,14 @@ TEST_F(EditorTest, SavingWritesTheEditedRecord) {
   ASSERT_EQ(RunMenusWith(keys), 0);
   std::string written = dir.Read(ConfigFile);
   EXPECT_EQ(written.size(), 567u);
-  EXPECT_TRUE(written == FileBytes(expected));
+  EXPECT_TRUE(written == SettingsFileBytes(expected));
 }
 
 TEST_F(EditorTest, LeavingWithoutSavingKeepsTheFile) {
   ConfigRecord stored = configRecord;
   stored.reserved = 0x1234;
   std::strcpy(stored.modemInit, "ATQ0");
-  const std::string file = FileBytes(stored) + "tail";
+  const std::string file = SettingsFileBytes(stored) + "tail";
   for (const char* leave : {"Alt-X", "Right End Enter"}) {
     dir.Write(ConfigFile, file);
     PowerUp();
