@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -182,7 +183,9 @@ TEST(Pcrun, KeyScriptsAndExitStatuses) {
   for (const Case& c : cases) {
     test::ScratchDir dir;
     dir.Write("script.txt", "F1\nEsc\n");
-    dir.Write("big.txt", std::string(pcrun::KeyScriptBytesMax + 1, ' '));
+    // A megabyte for the one case that reads it, not for every case.
+    if (std::find(c.args.begin(), c.args.end(), "@big.txt") != c.args.end())
+      dir.Write("big.txt", std::string(pcrun::KeyScriptBytesMax + 1, ' '));
     RunResult r = Pcrun(c.args);
     std::string what;
     for (const std::string& a : c.args) what += a + " ";

@@ -18,8 +18,11 @@ const std::string FontNotFound = "\a\n\t\tFatal Error H1734 : Font not found..!"
 
 class StartupTest : public ::testing::Test {
  protected:
-  test::PcrunResult Setup(const std::string& keys, const std::vector<std::string>& args = {}) {
-    std::vector<std::string> all = {"--keys", keys, "--", test::Bin("setup")};
+  // setup under pcrun with `keys`, setup's `args` and pcrun's own `options`.
+  test::PcrunResult Setup(const std::string& keys, const std::vector<std::string>& args = {},
+                          const std::vector<std::string>& options = {}) {
+    std::vector<std::string> all = options;
+    all.insert(all.end(), {"--keys", keys, "--", test::Bin("setup")});
     all.insert(all.end(), args.begin(), args.end());
     return test::Pcrun(all);
   }
@@ -108,7 +111,6 @@ TEST_F(StartupTest, LeavingWithoutSavingLeavesTheFileAsItWas) {
 }
 
 TEST_F(StartupTest, AFailedSaveLosesNothingAndSaysSo) {
-  InstallFonts();
   std::string original = SettingsFileBytes(Distinctive());
   // (what, how the disk is made, pcrun's options): each save fails with the message,
   // O.CNF as it was, no scratch file left and nothing asked over the screen.
@@ -132,10 +134,7 @@ TEST_F(StartupTest, AFailedSaveLosesNothingAndSaysSo) {
     test::ScratchDir here;
     here.InstallProgram("ODAMI.FNT", "ODAMI.FNT");
     c.prepare(original);
-    std::vector<std::string> args = c.options;
-    for (const char* a : {"--keys", SaveKeys, "--"}) args.push_back(a);
-    args.push_back(test::Bin("setup"));
-    test::PcrunResult r = test::Pcrun(args);
+    test::PcrunResult r = Setup(SaveKeys, {}, c.options);
     EXPECT_EQ(r.status, 255) << c.what;
     EXPECT_EQ(r.out, "\a\n\tError H1735 : <O  DA  MI> Configuration not saved, O.CNF unchanged..!\n") << c.what;
     if (!std::filesystem::is_directory("O.CNF")) {
@@ -160,7 +159,7 @@ TEST_F(StartupTest, ABreakInGraphicsModeNeitherEndsSetupNorShowsOverIt) {
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir.path() / "O.CNF");
-    test::PcrunResult r = test::Pcrun({"--type-ahead", c.typedAhead, "--keys", c.keys, "--", test::Bin("setup")});
+    test::PcrunResult r = Setup(c.keys, {}, {"--type-ahead", c.typedAhead});
     EXPECT_EQ(r.status, 0) << c.what << r.err;
     EXPECT_EQ(r.out, "") << c.what;
     EXPECT_EQ(dir.Read("O.CNF").size(), ConfigFileSize) << c.what;
