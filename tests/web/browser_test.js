@@ -20,9 +20,11 @@ const Options = {
   hostBin: path.join(Repo, 'build', 'host', 'bin'),
   chromium: '/usr/bin/chromium',
   only: '',  // run only the cases whose name contains this (and the network check)
-  pageShot: '',  // a PNG of the whole page once setup's VGA main screen is up (the README's)
+  pageShot: '',  // --page-shot FILE: a PNG of the whole page once setup's VGA main screen is up (the README's)
 };
-for (let i = 2; i + 1 < process.argv.length; i += 2) Options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+// --host-bin DIR sets Options.hostBin: a dashed name is the option's camelCase key.
+for (let i = 2; i + 1 < process.argv.length; i += 2)
+  Options[process.argv[i].replace(/^--/, '').replace(/-(\w)/g, (_, c) => c.toUpperCase())] = process.argv[i + 1];
 const puppeteer = require(path.join(Options.modules, 'puppeteer-core'));
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
