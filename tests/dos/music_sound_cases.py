@@ -28,6 +28,25 @@ def host_sound(ctx, program, args):
     return sound.ReadWav(os.path.join(work, "run.wav"))
 
 
+# At cycles=max the emulated processor gets what the host spares it, and a busy host
+# can hold it below tune3's rate for seconds at a time: a run there that misses runs
+# again. The fixed speeds, which do not depend on the host, get one run each.
+MAX_TRIES = 3
+
+
+def at_every_speed(check):
+    for cycles in SPEEDS:
+        tries = MAX_TRIES if cycles == "max" else 1
+        for attempt in range(1, tries + 1):
+            try:
+                check(cycles)
+                break
+            except AssertionError as failure:
+                if attempt == tries:
+                    raise
+                print(f"{failure}; running it again")
+
+
 def dos_run(ctx, program, command, cycles, **options):
     result = ctx.run([command], {program: ctx.binary(program)}, cycles=cycles, sound=True, timed=True, **options)
     return result.statuses[-1], result.sound
@@ -36,11 +55,13 @@ def dos_run(ctx, program, command, cycles, **options):
 @case(emulators=("dosbox-x",), alone=True)
 def tune3_lasts_the_hosts_time_at_every_speed(ctx):
     host = sound.PlayingSeconds(host_sound(ctx, "tune3", ["-91"]))
-    for cycles in SPEEDS:
+
+    def check(cycles):
         status, heard = dos_run(ctx, "TUNE3.COM", "TUNE3.COM -91", cycles)
         expect(status == 0, f"{cycles}: status {status}")
         dos = sound.PlayingSeconds(heard)
         expect(abs(dos / host - 1) <= 0.02, f"{cycles}: TUNE3 -91 lasts {dos:.3f} s, the host's {host:.3f} s")
+    at_every_speed(check)
 
 
 @case(emulators=("dosbox-x",), alone=True)
@@ -52,7 +73,8 @@ def tune3_holds_the_hosts_pitches_at_every_speed(ctx):
     expect(len(heard_on_host) >= 0.9 * len(host),
            f"the host's own render shows only {len(heard_on_host)} of {len(host)} voices")
     dos_chords = sound.HeldChords(words, 0)
-    for cycles in SPEEDS:
+
+    def check(cycles):
         status, heard = dos_run(ctx, "TUNE3.COM", "TUNE3.COM 0", cycles, keys='"x"', pace=TUNE3_PACE)
         expect(status == 1, f"{cycles}: status {status}, not stopped by the key")
         expect(sound.PlayingSeconds(heard) >= PITCH_SECONDS,
@@ -70,6 +92,7 @@ def tune3_holds_the_hosts_pitches_at_every_speed(ctx):
         # a voice or all of them, a third of the chords or more.
         expect(len(misses) <= len(heard_on_host) // 50,
                f"{cycles}: {len(misses)} of {len(heard_on_host)} chord voices off: {'; '.join(misses[:4])}")
+    at_every_speed(check)
 
 
 # Not at cycles=max: there DOSBox-X changes the emulated processor's speed while a
