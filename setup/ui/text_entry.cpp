@@ -29,7 +29,6 @@ constexpr int16_t EditX = 48, EditY = 280;
 // The spinner: a box with the number and its two buttons, and a box with the reading.
 constexpr int16_t ButtonColumn = 45, ButtonRow = 29, ButtonWidth = 10, ButtonHeight = 11;
 constexpr int16_t ReadingColumn = 40, ReadingRow = 50, ReadingWidth = 23, ReadingHeight = 6;
-constexpr int16_t DelayKind = 1;
 constexpr JohabText DelayReading = ToJohab(u8"자판 delay : %1d/4 초");
 constexpr JohabText RateReading = ToJohab(u8"1 초당%5s 개의 글자");
 
@@ -166,6 +165,13 @@ void StoreEditedText(char* text, const char* edited) {
   while (edited[i++] != 0);
 }
 
+void FormatSpinReading(char (&reading)[SpinReadingSize], int16_t value, int16_t kind) {
+  if (kind == DelaySpinner)
+    FormatText(reading, sizeof reading, DelayReading.text, DelayQuarterSeconds(value));
+  else
+    FormatText(reading, sizeof reading, RateReading.text, RateTexts[value]);
+}
+
 int16_t SpinNumber(int16_t value, int16_t kind) {
   FarPtr buttons = OpenBox(ButtonColumn, ButtonRow, ButtonWidth, ButtonHeight);
   DrawText(416, 120, "-");
@@ -177,7 +183,7 @@ int16_t SpinNumber(int16_t value, int16_t kind) {
   InvertCells(408, 137, 3);
   FarPtr reading = OpenBox(ReadingColumn, ReadingRow, ReadingWidth, ReadingHeight);
 
-  int16_t top = kind == DelayKind ? DelayTop : RateTop;
+  int16_t top = kind == DelaySpinner ? DelayTop : RateTop;
   // A value outside the range (the caller's) is shown at the nearest end.
   if (value < 0) value = 0;
   if (value > top) value = top;
@@ -185,10 +191,9 @@ int16_t SpinNumber(int16_t value, int16_t kind) {
     if (key == Key::Plus && value < top) ++value;
     if (key == Key::Minus && value > 0) --value;
     PrintText(376, 128, "%-2d ", value);
-    if (kind == DelayKind)
-      PrintText(328, 203, DelayReading.text, value + 1);
-    else
-      PrintText(328, 203, RateReading.text, RateTexts[value]);
+    char reading[SpinReadingSize];
+    FormatSpinReading(reading, value, kind);
+    DrawText(328, 203, reading);
   }
 
   CloseBox(ReadingColumn, ReadingRow, reading);

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int16_t DelaySpinner = 1, RateSpinner = 0;
-
 // The keyboard controller (8042): status at 0x64, data to and from the keyboard at 0x60.
 constexpr uint16_t ControllerStatusPort = 0x64;
 constexpr uint16_t KeyboardDataPort = 0x60;

@@ -1,6 +1,7 @@
 // ocnf as a user runs it: what set stores and get prints for every kind of setting,
 // what it refuses (changing nothing), the agreement with setup's own editors byte for
-// byte, the JSON round trip, diff, and the English words joined to setup's tables.
+// byte, the JSON round trip, diff, the command line's traps and notes, and the English
+// words joined to setup's tables.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -21,6 +22,12 @@
 namespace {
 
 using test::SettingsFileBytes;
+
+ConfigRecord Defaults() {
+  configRecord = ConfigRecord{};
+  AssignDefaults();
+  return configRecord;
+}
 
 ConfigRecord RecordOf(const std::string& file) {
   ConfigRecord r{};
@@ -79,27 +86,29 @@ const std::string Text67(67, 'x'), Text19(19, 'y');
 const std::string ModemInit67 = "modemInit=" + Text67, PrinterInit19 = "printerInit=" + Text19;
 
 const SetCase SetCases[] = {
-    // Lists: the key in any case, the index, or the label without its padding.
+    // Lists: the key in any case, the explicit index, or the label without its padding.
     {"speed=9600", "9600", ""},
-    {"speed=3", "9600", ""},
+    {"speed=#3", "9600", ""},
     {"speed=      9600", "9600", ""},
     {"parity=EVEN", "even", ""},
     {"parity=짝수 (Even)", "even", ""},
     {"parity= 없음  (None) ", "none", ""},
     {"stopBits=1", "1", ""},  // the key, not index 1
     {"stopBits=2", "2", ""},
+    {"dataBits=#0", "7", ""},
     {"remoteCode=KS5601 완성형", "ks5601", ""},
-    {"cursorShape=4", "steady-underline", ""},
+    {"cursorShape=#4", "steady-underline", ""},
     {"port=com2", "com2", ""},
     // Colours.
     {"bugaText=light-orange", "light-orange", ""},
-    {"chatBackground=15", "white", ""},
+    {"chatBackground=#15", "white", ""},
     {"windowText=  밝은하늘", "light-cyan", ""},
     // Texts, up to their editor's capacity less one, and empty.
     {ModemInit67.c_str(), Text67.c_str(), ""},
     {PrinterInit19.c_str(), Text19.c_str(), ""},
     {"fileExtension=TXT", "TXT", ""},
     {"downloadDir=", "", ""},
+    {"downloadDir=C:\\O\\UP", "C:\\O\\UP", ""},
     {"sendCommand=%P d sz %F", "%P d sz %F", ""},
     // Numbers, by each item's rule.
     {"sendDelay=101", "4", "ocnf: sendDelay: 101 is stored as 4\n"},
@@ -126,6 +135,7 @@ TEST_P(SetTest, StoresAsSetupsEditorAndGetPrintsIt) {
   const SetCase& c = GetParam();
   std::string assignment = c.assignment;
   std::string key = assignment.substr(0, assignment.find('='));
+  dir.Write("O.CNF", SettingsFileBytes(Defaults()));
   test::PcrunResult set = Ocnf({"set", "O.CNF", assignment});
   EXPECT_EQ(set.status, 0) << set.err;
   EXPECT_EQ(set.err, c.note);
@@ -137,14 +147,29 @@ TEST_P(SetTest, StoresAsSetupsEditorAndGetPrintsIt) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, SetTest, ::testing::ValuesIn(SetCases));
 
-TEST_F(OcnfTest, ANewFileHoldsTheDefaultsWithAdapterAndRepeatByteZero) {
-  ASSERT_EQ(Ocnf({"set", "O.CNF", "port=com2"}).status, 0);
-  configRecord = ConfigRecord{};
-  AssignDefaults();
-  configRecord.port = 1;
-  EXPECT_EQ(dir.Read("O.CNF"), SettingsFileBytes(configRecord));
-  EXPECT_EQ(configRecord.adapter, 0);
-  EXPECT_EQ(configRecord.typematic, 0);
+TEST_F(OcnfTest, ANewFileIsMadeOnlyWhenAskedAndHoldsTheDefaultsWithAdapterAndRepeatByteZero) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"set", "O.CNF", "port=com2"}, {"import", "O.CNF", "-"}}) {
+    test::PcrunResult r = Ocnf(args, R"({"port": "com2"})");
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(r.err, "ocnf: O.CNF: No such file or directory (ocnf " + args[0] +
+                         " --create O.CNF ... makes it from the defaults)\n");
+    EXPECT_FALSE(Exists("O.CNF"));
+  }
+  test::PcrunResult made = Ocnf({"set", "--create", "O.CNF", "port=com2"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(made.err, "ocnf: O.CNF did not exist: it was made from the defaults\n");
+  ConfigRecord expected = Defaults();
+  expected.port = 1;
+  EXPECT_EQ(dir.Read("O.CNF"), SettingsFileBytes(expected));
+  EXPECT_EQ(expected.adapter, 0);
+  EXPECT_EQ(expected.typematic, 0);
+  // --create on a file that is there changes nothing else and says nothing.
+  test::PcrunResult again = Ocnf({"import", "--create", "O.CNF"}, R"({"port": "com3"})");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err, "");
+  expected.port = 2;
+  EXPECT_EQ(dir.Read("O.CNF"), SettingsFileBytes(expected));
 }
 
 TEST_F(OcnfTest, TheRepeatSettingsShareTheirByteAsTheSpinnersDo) {
@@ -178,7 +203,13 @@ void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.args.back(); }
 
 const RefusedCase RefusedCases[] = {
     {{"speed=9601"}, "speed: '9601' is not in the list"},
-    {{"parity=3"}, "parity: '3' is not in the list"},
+    // A number is a key; an index is only ever #N, and within the list.
+    {{"stopBits=0"}, "stopBits: '0' is not in the list (1, 2, an index #0 to #1 or a label)"},
+    {{"dataBits=1"}, "dataBits: '1' is not in the list"},
+    {{"speed=3"}, "is not in the list"},
+    {{"parity=#3"}, "parity: '#3' is not in the list"},
+    {{"parity=#-1"}, "is not in the list"},
+    {{"parity=#"}, "is not in the list"},
     {{"parity=-1"}, "is not in the list"},
     {{"bugaText=magenta"}, "is not in the list"},
     {{"modemInit=" + std::string(68, 'x')}, "modemInit: 68 characters; the editor takes at most 67"},
@@ -191,11 +222,14 @@ const RefusedCase RefusedCases[] = {
     {{"keyDelay= 15"}, "is not a number"},
     {{"keyDelay=12345"}, "longer than the 4 characters"},
     {{"sendDelay=1000"}, "longer than the 3 characters"},
+    {{"hangupWait=99999999999999999999999"}, "hangupWait: '99999999999999999999999' is longer than the 9 characters"},
+    {{"repeatRate=99999999999999999999999"}, "0 to 31"},
     {{"repeatDelay=4"}, "repeatDelay: '4' is not a whole number 0 to 3"},
     {{"repeatRate=32"}, "0 to 31"},
     {{"repeatRate=-1"}, "0 to 31"},
     {{"adapter=0"}, "adapter: '0' is not a whole number 1 to 12"},
     {{"adapter=13"}, "1 to 12"},
+    {{"adapter=-99999999999999999999999"}, "1 to 12"},
     {{"colour=red"}, "unknown setting 'colour'"},
     {{"speed"}, "'speed' is not NAME=VALUE"},
     {{"speed=9600", "parity=bogus"}, "parity:"},  // the first, good, is not stored either
@@ -217,6 +251,7 @@ TEST_P(RefusedTest, OneLineAndNothingChanged) {
   EXPECT_FALSE(Exists("O.$$$"));
   // Refused before the file is made, too.
   std::filesystem::remove(dir.path() / "O.CNF");
+  args.insert(args.begin() + 1, "--create");
   EXPECT_EQ(Ocnf(args).status, 2);
   EXPECT_FALSE(Exists("O.CNF"));
 }
@@ -248,10 +283,11 @@ TEST_F(OcnfTest, EveryCommandRefusesAFileThatIsNotASettingsFileAndNeverWritesIt)
   EXPECT_FALSE(Exists("O.$$$"));
 }
 
-TEST_F(OcnfTest, AMissingFileIsTheDefaultsForShowAndSetAndAnErrorForTheOthers) {
+TEST_F(OcnfTest, AMissingFileIsTheDefaultsForShowAndAnErrorForTheOthers) {
   test::PcrunResult show = Ocnf({"show"});
   EXPECT_EQ(show.status, 0);
-  EXPECT_EQ(show.out.rfind("O.CNF does not exist: these are the defaults.\n", 0), 0u) << show.out;
+  EXPECT_EQ(show.err, "ocnf: O.CNF does not exist: these are the defaults\n");
+  EXPECT_EQ(show.out.rfind("start    adapter ", 0), 0u) << show.out;
   EXPECT_NE(show.out.find("modem    parity              Parity                 none  (없음 (None) - none)\n"),
             std::string::npos)
       << show.out;
@@ -329,69 +365,117 @@ TEST_F(OcnfTest, TheSameEditsByKeysInSetupAndBySetGiveTheSameFile) {
 
 // ---- JSON -------------------------------------------------------------------------
 
-TEST_F(OcnfTest, ExportThenImportGivesTheFileBackByteForByte) {
-  std::string original = SettingsFileBytes(Lived());
+TEST_F(OcnfTest, ExportThenImportGivesBackEveryFileSetupReads) {
+  ConfigRecord lived = Lived();
+  std::memset(lived.downloadDir, 'D', sizeof lived.downloadDir);  // no terminator: setup reads all 58
+  std::string original = SettingsFileBytes(lived);
   dir.Write("O.CNF", original);
   test::PcrunResult exported = Ocnf({"export", "O.CNF"});
   ASSERT_EQ(exported.status, 0) << exported.err;
   // Values no editor would store come out as they are.
-  for (const char* line : {R"("crMode": 9,)", R"("hangupWait": -7,)", R"("sendDelay": 200,)",
-                           R"("fileExtension": "\u00C4\u00A1",)", R"("repeatDelay": 1,)", R"("adapter": 5,)"})
+  for (const std::string& line : std::vector<std::string>{R"("crMode": "#9",)", R"("hangupWait": -7,)", R"("sendDelay": 200,)",
+                                  R"("fileExtension": "\u00C4\u00A1",)", R"("repeatDelay": 1,)", R"("adapter": 5,)",
+                                  R"("downloadDir": ")" + std::string(58, 'D') + "\","})
     EXPECT_NE(exported.out.find(line), std::string::npos) << line << " in " << exported.out;
   EXPECT_EQ(exported.out.find("reserved"), std::string::npos);
 
-  // Into a copy of the file and into a file of defaults with the same bytes elsewhere.
+  // Into a copy of the file, from a file and from standard input: byte for byte, silently.
   dir.Write("copy.cnf", original);
   dir.Write("in.json", exported.out);
-  EXPECT_EQ(Ocnf({"import", "copy.cnf", "in.json"}).status, 0);
-  EXPECT_EQ(dir.Read("copy.cnf"), original);
-  test::PcrunResult fromStdin = Ocnf({"import", "copy.cnf"}, exported.out);
-  EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
-  EXPECT_EQ(fromStdin.err, "");
-  EXPECT_EQ(dir.Read("copy.cnf"), original);
+  for (const char* json : {"in.json", "-"}) {
+    test::PcrunResult r = Ocnf({"import", "copy.cnf", json}, exported.out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.Read("copy.cnf"), original);
+  }
+
+  // Into a new file of defaults: the same settings, each that setup's editor would not
+  // have stored named on standard error, and kept.
+  test::PcrunResult made = Ocnf({"import", "--create", "new.cnf"}, exported.out);
+  EXPECT_EQ(made.status, 0) << made.err;
+  for (const char* note : {"ocnf: new.cnf did not exist: it was made from the defaults\n",
+                           "ocnf: sendDelay: kept 200, for which setup's editor stores 4\n",
+                           "ocnf: hangupWait: kept -7, for which setup's editor stores 1000\n",
+                           "ocnf: downloadDir: kept its 58 characters, more than setup's editor allows (55)\n",
+                           "ocnf: fileExtension: kept bytes outside printable ASCII, which setup's editor does not type\n",
+                           "ocnf: crMode: kept #9, outside the list (#0 to #1)\n",
+                           "ocnf: receiveCommand: kept its 77 characters, more than setup's editor allows (67)\n"})
+    EXPECT_NE(made.err.find(note), std::string::npos) << note << " in " << made.err;
+  EXPECT_EQ(Ocnf({"export", "new.cnf"}).out, exported.out);
+  ConfigRecord back = RecordOf(dir.Read("new.cnf"));
+  EXPECT_EQ(std::string(back.downloadDir, sizeof back.downloadDir), std::string(58, 'D'));
+  EXPECT_EQ(back.crMode, 9);
 }
 
-TEST_F(OcnfTest, ImportMergesAsSetWouldStore) {
+TEST_F(OcnfTest, ImportTakesWhatSetTakesButStoresNumbersAsTheyAre) {
   ConfigRecord r = Lived();
   dir.Write("a.cnf", SettingsFileBytes(r));
   dir.Write("b.cnf", SettingsFileBytes(r));
-  const char* json = R"json({"speed": 9600, "parity": "짝수 (Even)", "stopBits": 2, "modemInit": "ATZ",
-                             "sendDelay": 101, "repeatRate": 31, "bugaText": "white", "adapter": 2})json";
+  const char* json = R"json({"speed": 9600, "parity": "짝수 (Even)", "stopBits": 2, "cursorShape": "#4",
+                             "modemInit": "ATZ", "repeatRate": 31, "bugaText": "white", "adapter": 2})json";
   test::PcrunResult imported = Ocnf({"import", "a.cnf"}, json);
   EXPECT_EQ(imported.status, 0) << imported.err;
-  EXPECT_EQ(imported.err, "ocnf: sendDelay: 101 is stored as 4\n");
-  ASSERT_EQ(Ocnf({"set", "b.cnf", "speed=9600", "parity=even", "stopBits=2", "modemInit=ATZ", "sendDelay=101",
+  EXPECT_EQ(imported.err, "");
+  ASSERT_EQ(Ocnf({"set", "b.cnf", "speed=9600", "parity=even", "stopBits=2", "cursorShape=#4", "modemInit=ATZ",
                   "repeatRate=31", "bugaText=white", "adapter=2"})
                 .status,
             0);
   EXPECT_EQ(dir.Read("a.cnf"), dir.Read("b.cnf"));
-  // A missing file is made from the defaults, as set makes it.
-  EXPECT_EQ(Ocnf({"import", "new.cnf"}, R"({"port": "com3"})").status, 0);
-  EXPECT_EQ(Ocnf({"set", "new2.cnf", "port=com3"}).status, 0);
-  EXPECT_EQ(dir.Read("new.cnf"), dir.Read("new2.cnf"));
+
+  // Where set stores what the editor's rule makes of a number, import keeps it and says so.
+  imported = Ocnf({"import", "a.cnf"}, R"({"sendDelay": 101, "keyDelay": -150, "breakHold": 1e3})");
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.err,
+            "ocnf: sendDelay: kept 101, for which setup's editor stores 4\n"
+            "ocnf: keyDelay: kept -150, for which setup's editor stores 150\n");
+  ConfigRecord got = RecordOf(dir.Read("a.cnf"));
+  EXPECT_EQ(got.sendDelay, 101);
+  EXPECT_EQ(got.keyDelay, -150);
+  EXPECT_EQ(got.breakHold, 1000);
 }
 
 struct ImportRefusal {
-  const char* json;
+  std::string json;
   const char* says;
 };
-void PrintTo(const ImportRefusal& c, std::ostream* out) { *out << c.json; }
+void PrintTo(const ImportRefusal& c, std::ostream* out) { *out << c.json.substr(0, 60); }
 
 const ImportRefusal ImportRefusals[] = {
     {R"({"speed": "9600", "colour": "red"})", "standard input: unknown setting 'colour'"},
     {R"({"reserved": 0})", "unknown setting 'reserved'"},
     {R"({"speed": "9601"})", "speed: '9601' is not in the list"},
+    {R"({"speed": 3})", "speed: '3' is not in the list"},
     {R"({"speed": 3, "speed": 4})", "'speed' is there twice"},
+    // The parser stops at a wrong key or value: what follows is never read.
+    {R"({"colour": 1, ]]])", "standard input: unknown setting 'colour'"},
+    {R"({"speed": "9600", "speed": ]]])", "standard input: 'speed' is there twice"},
+    {R"({"port": [[[[[[[[)", "port: takes a key, a label or an index #N"},
+    {R"({"port": {"com1": 1}})", "port: takes a key, a label or an index #N"},
     {R"({"keyDelay": "150"})", "keyDelay: takes a number, not a string"},
-    {R"({"keyDelay": 1.5})", "keyDelay: takes a whole number"},
-    {R"({"keyDelay": 12345})", "longer than the 4 characters"},
+    {R"({"keyDelay": 1.5})", "keyDelay: takes a whole number, not 1.5"},
+    {R"({"keyDelay": true})", "keyDelay: takes a whole number"},
     {R"({"modemInit": 7})", "modemInit: takes a string"},
+    {R"({"modemInit": null})", "modemInit: takes a string"},
     {R"({"modemInit": "\u0100"})", "modemInit: a text holds bytes"},
-    {R"({"modemInit": "\u00C4"})", "modemInit: the editor takes only printable ASCII"},
-    {R"({"port": ["com1"]})", "port: takes a key, a label or an index"},
-    {R"({"adapter": 0})", "adapter: '0' is not a whole number 1 to 12"},
+    {R"({"modemInit": "a\u0000b"})", "modemInit: a text cannot hold U+0000"},
+    {R"({"modemInit": ")" + std::string(79, 'x') + "\"}", "modemInit: 79 characters; the field holds at most 78"},
+    // Numbers beyond what their field holds, however large.
+    {R"({"sendDelay": 1e400})", "sendDelay: 1e400 is out of range (0 to 255)"},
+    {R"({"sendDelay": 256})", "sendDelay: 256 is out of range (0 to 255)"},
+    {R"({"sendDelay": -1})", "sendDelay: -1 is out of range (0 to 255)"},
+    {R"({"hangupWait": 32768})", "hangupWait: 32768 is out of range (-32768 to 32767)"},
+    {R"({"hangupWait": -1e15})", "hangupWait: -1e15 is out of range"},
+    {R"({"hangupWait": 18446744073709551615})", "hangupWait: 18446744073709551615 is out of range"},
+    {R"({"hangupWait": 99999999999999999999999})", "hangupWait: 99999999999999999999999 is out of range"},
+    {R"({"adapter": 32768})", "adapter: 32768 is out of range (-32768 to 32767)"},
+    {R"({"repeatDelay": 4})", "repeatDelay: 4 is out of range (0 to 3)"},
+    {R"({"crMode": "#32768"})", "crMode: '#32768' is not in the list"},
+    {R"({"bugaText": "#256"})", "bugaText: '#256' is not in the list"},
+    {R"({"bugaText": 1e400})", "bugaText: takes a key, a label or an index #N"},
     {R"(["speed"])", "standard input: not a JSON object"},
+    {R"("speed")", "standard input: not a JSON object"},
     {R"({"speed": )", "standard input: not JSON: parse error at line 1, column 11"},
+    {"{\"speed\": \"9600\"" + std::string(1 << 20, ' ') + "}", "standard input: more than 1048576 bytes, which no export is"},
 };
 
 class ImportRefusedTest : public OcnfTest, public ::testing::WithParamInterface<ImportRefusal> {};
@@ -408,6 +492,20 @@ TEST_P(ImportRefusedTest, NamesTheKeyAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BadJson, ImportRefusedTest, ::testing::ValuesIn(ImportRefusals));
+
+TEST_F(OcnfTest, ImportTakesUpToAMegabyteOfJson) {
+  dir.Write("O.CNF", SettingsFileBytes(Lived()));
+  std::string json = R"({"speed": "9600"})";
+  json += std::string((1 << 20) - json.size(), ' ');
+  dir.Write("big.json", json);
+  test::PcrunResult r = Ocnf({"import", "O.CNF", "big.json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  dir.Write("big.json", json + " ");
+  r = Ocnf({"import", "O.CNF", "big.json"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "ocnf: big.json: more than 1048576 bytes, which no export is\n");
+  EXPECT_EQ(Ocnf({"import", "O.CNF", "none.json"}).err, "ocnf: none.json: No such file or directory\n");
+}
 
 // ---- diff ---------------------------------------------------------------------------
 
@@ -429,7 +527,7 @@ TEST_F(OcnfTest, DiffListsTheSettingsThatDifferAndCountsTheOtherBytes) {
   EXPECT_EQ(differ.status, 1);
   EXPECT_EQ(differ.out,
             "speed: 2400 -> 9600\n"
-            "modemInit: \"AT&F\" -> \"ATZ\"\n"
+            "modemInit: AT&F -> ATZ\n"
             "(4 other bytes differ: reserved, bytes behind text terminators or the repeat byte's top bit)\n");
 }
 
@@ -441,14 +539,140 @@ TEST_F(OcnfTest, HelpVersionAndUsageErrors) {
   EXPECT_EQ(help.out.rfind("usage: ocnf COMMAND", 0), 0u);
   std::string version = test::ReadFile(std::filesystem::path(PC_SOURCE_DIR) / "VERSION");
   EXPECT_EQ(Ocnf({"--version"}).out, "ocnf " + version);
+  // Every command's own, wherever --help stands, and nothing else done.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"show", "--help"}, {"get", "-h"}, {"set", "--help", "speed=2400"}, {"set", "O.CNF", "speed=2400", "--help"},
+           {"export", "--help"}, {"import", "--help", "O.CNF"}, {"diff", "--help"}, {"reference", "--help"}}) {
+    test::PcrunResult r = Ocnf(args);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_EQ(r.out.rfind("usage: ocnf " + args[0], 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "") << args[0];
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {}, {"frobnicate"}, {"get", "O.CNF"}, {"set", "O.CNF"}, {"diff", "O.CNF"}, {"show", "a", "b"},
-           {"reference", "x"}}) {
+           {"reference", "x"}, {"show", "--bogus"}, {"get", "--create", "O.CNF", "speed"}}) {
     test::PcrunResult r = Ocnf(args);
     EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
     EXPECT_NE(r.err.find("(ocnf --help)\n"), std::string::npos) << r.err;
   }
+  EXPECT_EQ(Ocnf({"show", "--bogus"}).err, "ocnf: show: unknown option '--bogus' (ocnf --help)\n");
   EXPECT_EQ(Ocnf({"get", "O.CNF", "speed", "sped"}).err, "ocnf: unknown setting 'sped' (ocnf show lists them)\n");
+  // After --, a word that begins with a dash is a file.
+  dir.Write("-x.cnf", SettingsFileBytes(Lived()));
+  EXPECT_EQ(Ocnf({"get", "--", "-x.cnf", "speed"}).out, "2400\n");
+}
+
+struct MisplacedCase {
+  std::vector<std::string> args;
+  const char* says;
+};
+void PrintTo(const MisplacedCase& c, std::ostream* out) { *out << c.args[0] << " " << c.args[1]; }
+
+const MisplacedCase MisplacedCases[] = {
+    {{"set", "speed=9600", "parity=none"},
+     "ocnf: 'speed=9600' is a NAME=VALUE where the file goes; for O.CNF: ocnf set O.CNF speed=9600 parity=none "
+     "(a file of that name: ./speed=9600)\n"},
+    {{"set", "--create", "speed=9600", "parity=짝수 (Even)"},
+     "for O.CNF: ocnf set --create O.CNF speed=9600 'parity=짝수 (Even)' "},
+    {{"set", "sped=9600"}, "for O.CNF: ocnf set O.CNF sped=9600 "},
+    {{"get", "speed"}, "for O.CNF: ocnf get O.CNF speed "},
+    {{"get", "speed", "parity"},
+     "ocnf: 'speed' is a setting's name where the file goes; for O.CNF: ocnf get O.CNF speed parity "},
+    {{"show", "speed"}, "for O.CNF: ocnf get O.CNF speed "},
+    {{"import", "speed=9600"}, "for O.CNF: ocnf set O.CNF speed=9600 "},
+    {{"diff", "O.CNF", "a=b"}, "'a=b' is a NAME=VALUE where the file goes"},
+    {{"export", "-"}, "ocnf: '-' stands where a settings file goes, and standard input is not one"},
+};
+
+class MisplacedTest : public OcnfTest, public ::testing::WithParamInterface<MisplacedCase> {};
+
+TEST_P(MisplacedTest, IsRefusedWithTheCommandMeantAndNoFileIsMade) {
+  const MisplacedCase& c = GetParam();
+  std::string original = SettingsFileBytes(Lived());
+  dir.Write("O.CNF", original);
+  test::PcrunResult r = Ocnf(c.args, R"({"speed": "9600"})");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+  EXPECT_EQ(dir.Read("O.CNF"), original);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only O.CNF";
+}
+
+INSTANTIATE_TEST_SUITE_P(WhereTheFileGoes, MisplacedTest, ::testing::ValuesIn(MisplacedCases));
+
+TEST_F(OcnfTest, AFileNamedLikeASettingIsReachedByItsPath) {
+  dir.Write("speed", SettingsFileBytes(Lived()));
+  EXPECT_EQ(Ocnf({"get", "speed", "speed"}).out, "2400\n") << "it is there, so it is the file";
+  test::PcrunResult made = Ocnf({"set", "--create", "./speed=9600", "speed=9600"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(Ocnf({"get", "./speed=9600", "speed"}).out, "9600\n");
+}
+
+TEST_F(OcnfTest, AShortOrLongFileOrASavesScratchFileIsReadAsSetupReadsItWithANote) {
+  std::string whole = SettingsFileBytes(Lived());
+  dir.Write("short.cnf", whole.substr(0, 300));
+  dir.Write("long.cnf", whole + "tail");
+  const std::string shortNote =
+      "ocnf: short.cnf is 300 bytes, shorter than the 567 bytes setup writes: the settings past its end are the "
+      "defaults";
+  test::PcrunResult r = Ocnf({"get", "short.cnf", "port", "receiveCommand"});
+  EXPECT_EQ(r.out, "com2\n%P d rz -m\n") << "the record's front from the file, the rest the defaults";
+  EXPECT_EQ(r.err, shortNote + "\n");
+  r = Ocnf({"get", "long.cnf", "port"});
+  EXPECT_EQ(r.out, "com2\n");
+  EXPECT_EQ(r.err,
+            "ocnf: long.cnf is 571 bytes, longer than the 567 bytes setup writes: the 4 bytes after them are not "
+            "read\n");
+  r = Ocnf({"set", "short.cnf", "speed=9600"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, shortNote + "; it is saved whole\n");
+  EXPECT_EQ(dir.Read("short.cnf").size(), ConfigFileSize);
+
+  // A missing O.CNF is read from the settings a failed save kept beside it.
+  dir.Write("O.$$$", whole);
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"show"}, {"get", "O.CNF", "port"}, {"export", "O.CNF"}}) {
+    r = Ocnf(args);
+    EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+    EXPECT_EQ(r.err, "ocnf: O.CNF does not exist: these are the settings a failed save kept beside it\n") << args[0];
+    EXPECT_NE(r.out.find("com2"), std::string::npos) << args[0];
+  }
+}
+
+TEST_F(OcnfTest, ShowGetAndDiffPrintAValueInOneForm) {
+  ConfigRecord r = Lived();
+  std::strcpy(r.downloadDir, "C:\\O\\DOWN");
+  dir.Write("O.CNF", SettingsFileBytes(r));
+  EXPECT_EQ(Ocnf({"get", "O.CNF", "downloadDir", "fileExtension", "crMode", "hangupWait"}).out,
+            "C:\\O\\DOWN\n\\xC4\\xA1\n#9\n-7\n");
+  std::string shown = Ocnf({"show"}).out;
+  for (const char* line : {"file     downloadDir         Download directory     C:\\O\\DOWN\n",
+                           "file     fileExtension       File extension         \\xC4\\xA1\n",
+                           "file     crMode              CR/LF conversion       #9  (not in the list)\n",
+                           "modem    hangupWait          Hang-up wait           -7\n"})
+    EXPECT_NE(shown.find(line), std::string::npos) << line << " in " << shown;
+  dir.Write("b.cnf", SettingsFileBytes(Lived()));
+  EXPECT_EQ(Ocnf({"diff", "O.CNF", "b.cnf"}).out, "downloadDir: C:\\O\\DOWN -> AT&F\n");
+}
+
+TEST_F(OcnfTest, ShowReadsTheRepeatByteAsSetupsSpinnersDo) {
+  // The spinners' readings as setup's screens show them, and the keyboard's own steps.
+  struct Case {
+    uint8_t typematic;
+    const char *delay, *rate;
+  };
+  for (const Case& c : {Case{0x00, "0  (자판 delay : 1/4 초 - 1/4 s)", "31  (1 초당 30.0 개의 글자 - 30.0 characters a second)"},
+                        Case{0xA5, "1  (자판 delay : 2/4 초 - 2/4 s)", "26  (1 초당 18.5 개의 글자 - 18.5 characters a second)"},
+                        Case{0x7F, "3  (자판 delay : 4/4 초 - 4/4 s)", "0  (1 초당 2.0 개의 글자 - 2.0 characters a second)"}}) {
+    ConfigRecord r = Lived();
+    r.typematic = c.typematic;
+    dir.Write("O.CNF", SettingsFileBytes(r));
+    std::string shown = Ocnf({"show"}).out;
+    for (const std::string& line : {std::string("misc     repeatDelay         Keyboard repeat delay  ") + c.delay + "\n",
+                                   std::string("misc     repeatRate          Keyboard repeat rate   ") + c.rate + "\n"})
+      EXPECT_NE(shown.find(line), std::string::npos) << line << " in " << shown;
+  }
 }
 
 // ---- the English words --------------------------------------------------------------
@@ -463,7 +687,7 @@ TEST(SettingWordsTest, EveryListItemHasWordsAndEveryTypedFormNamesOneEntry) {
     // Each entry's key and label, typed, store that entry and no other.
     for (int16_t i = 0; i < s.list->count; ++i) {
       std::string label = ocnf::JohabToUtf8(s.list->labels + LabelSlotSize * i);
-      for (const std::string& typed : {std::string(s.list->choices[i].key), label}) {
+      for (const std::string& typed : {std::string(s.list->choices[i].key), label, "#" + std::to_string(i)}) {
         std::string note, error;
         StoreFieldValue(*s.item, -1);
         ASSERT_TRUE(ocnf::StoreTyped(s, typed, &note, &error)) << s.words->key << " " << typed << ": " << error;

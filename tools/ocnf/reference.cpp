@@ -135,15 +135,16 @@ void Settings(std::ostream& out) {
       }
       const Setting& s = SettingOf(MenuItems[menu][i]);
       Value value = ValueOf(s);
-      SettingRow(out, s, label, s.kind == Kind::Text ? Code(value.text) : "`" + PlainText(value) + "`");
+      SettingRow(out, s, label, s.kind == Kind::Text ? Code(value.text) : "`" + PrintedText(value) + "`");
     }
   }
 }
 
 void Lists(std::ostream& out) {
   out << "\n## Lists\n\nA list setting holds the index of its entry. `ocnf set` and `ocnf import` take the "
-         "key (in any case), the index or the label (blanks at the ends and doubled blanks do not count); "
-         "a key wins over an index, so `stopBits=1` is one stop bit.\n";
+         "key (in any case), the label (blanks at the ends and doubled blanks do not count) or the index as "
+         "`#N` (`speed=#3` is 9600); a number alone is a key, so `stopBits=1` is one stop bit and `stopBits=0` "
+         "is refused. `ocnf show`, `get` and `export` write a value outside its list as `#N`.\n";
   for (int16_t l = 0; l < ListCount; ++l) {
     const ListWords& list = AllLists[l];
     out << "\n### " << list.table << "\n\n| index | label | key | in English |\n|-------|-------|-----|------------|\n";
@@ -210,13 +211,15 @@ std::string Reference() {
          "test fails when it is stale.\n\n"
          "Numbers: the typed characters are read as setup reads them: blanks, a sign, digits up to the first "
          "other character (none gives 0), modulo 65,536 as a signed 16-bit number; then the item's rule. "
-         "`ocnf` refuses what is not a number and, like the editor, more characters than it takes, and says "
+         "`ocnf set` refuses what is not a number and, like the editor, more characters than it takes, and says "
          "on standard error when the rule stored another value. Texts: setup keeps the bytes behind a text's "
          "terminator, and so does `ocnf`.\n\n"
-         "`ocnf export` writes a list value as its key (one outside its list as its number), a number as a "
+         "`ocnf export` writes a list value as its key (one outside its list as `#N`), a number as a "
          "number and a text as a string, its bytes outside printable ASCII as `\\u00XX`. "
-         "`ocnf import` takes the same and leaves a value that equals the file's as it is, so that export then "
-         "import gives the file back byte for byte.\n\n";
+         "`ocnf import` takes the same and stores each value as it is when its field holds it: a text up to "
+         "the field's width, a number in the field's range, an index outside its list. It says on standard "
+         "error for each value that setup's editor would not have stored, and leaves a value that equals the "
+         "file's as it is, so that export then import gives back the settings of any file setup reads.\n\n";
   Settings(out);
   Lists(out);
   Layout(out);

@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "johab_utf8.h"
@@ -12,8 +14,6 @@ namespace ocnf {
 const char* const MenuNames[4] = {"modem", "file", "misc", "colours"};
 
 namespace {
-
-constexpr size_t MaxDigits = 18;  // far beyond any capacity, and inside a long
 
 Kind KindOf(Editor editor) {
   switch (editor) {
@@ -71,54 +71,85 @@ std::string LabelText(const ListWords& list, int16_t index) {
 }
 
 // An optional sign and one or more decimal digits, nothing else.
-bool ParseInteger(std::string_view text, long* out) {
+bool IsWholeNumber(std::string_view text) {
   size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
-  if (i == text.size() || text.size() - i > MaxDigits) return false;
+  if (i == text.size()) return false;
+  for (; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+// A whole number low..high.
+bool WholeNumberIn(std::string_view text, long low, long high, long* out) {
+  if (!IsWholeNumber(text)) return false;
+  constexpr long Beyond = 1'000'000'000'000L;  // past every range, far inside a long
   long value = 0;
-  for (size_t j = i; j < text.size(); ++j) {
-    if (text[j] < '0' || text[j] > '9') return false;
-    value = value * 10 + (text[j] - '0');
+  for (char c : text.substr(text[0] == '-' || text[0] == '+' ? 1 : 0)) {
+    value = value * 10 + (c - '0');
+    if (value > Beyond) return false;
   }
-  *out = text[0] == '-' ? -value : value;
+  if (text[0] == '-') value = -value;
+  if (value < low || value > high) return false;
+  *out = value;
   return true;
 }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-std::string ChoiceKeys(const ListWords& list) {
-  std::string keys;
-  for (int16_t i = 0; i < list.count; ++i) keys += (i == 0 ? "" : ", ") + std::string(list.choices[i].key);
-  return keys;
+std::string RangeText(long low, long high) { return std::to_string(low) + " to " + std::to_string(high); }
+
+// What the field itself holds: a byte or a signed 16-bit number.
+void FieldRange(const Setting& s, long* low, long* high) {
+  bool byte = s.words->span.width == 1;
+  *low = byte ? 0 : INT16_MIN;
+  *high = byte ? UINT8_MAX : INT16_MAX;
 }
 
-// The entry a typed list value names: an English key first, then an index, then a label.
+// The explicit index form of a list value: "#" and a whole number.
+constexpr char IndexMark = '#';
+std::string IndexText(long index) { return IndexMark + std::to_string(index); }
+
+std::string ListForms(const ListWords& list) {
+  std::string keys;
+  for (int16_t i = 0; i < list.count; ++i) keys += std::string(list.choices[i].key) + ", ";
+  return keys + "an index " + IndexText(0) + " to " + IndexText(list.count - 1) + " or a label";
+}
+
+// The entry a typed list value names: an English key first, then a label; -1 for none.
 int16_t FindChoice(const ListWords& list, std::string_view typed) {
   for (int16_t i = 0; i < list.count; ++i)
     if (SameKey(typed, list.choices[i].key)) return i;
-  long index;
-  if (ParseInteger(typed, &index) && typed[0] != '+' && typed[0] != '-')
-    return index < list.count ? static_cast<int16_t>(index) : int16_t{-1};
   std::string label = Squeezed(typed);
   for (int16_t i = 0; i < list.count; ++i)
     if (!label.empty() && label == LabelText(list, i)) return i;
   return -1;
 }
 
+// A list value by key, label or explicit index, when the index lies low..high.
+bool ListIndex(const ListWords& list, std::string_view typed, long low, long high, long* index) {
+  *index = FindChoice(list, typed);
+  if (*index >= 0) return true;
+  return !typed.empty() && typed[0] == IndexMark && WholeNumberIn(typed.substr(1), low, high, index);
+}
+
+bool NotInList(const Setting& s, std::string_view typed, std::string* error) {
+  *error = Quoted(typed) + " is not in the list (" + ListForms(*s.list) + ")";
+  return false;
+}
+
 bool StoreList(const Setting& s, std::string_view typed, std::string* error) {
-  int16_t index = FindChoice(*s.list, typed);
-  if (index < 0) {
-    *error = Quoted(typed) + " is not in the list (" + ChoiceKeys(*s.list) + ", an index 0 to " +
-             std::to_string(s.list->count - 1) + " or a label)";
-    return false;
-  }
-  StoreFieldValue(*s.item, index);
+  long index;
+  if (!ListIndex(*s.list, typed, 0, s.list->count - 1, &index)) return NotInList(s, typed, error);
+  StoreFieldValue(*s.item, static_cast<int16_t>(index));
   return true;
 }
 
+// The most characters setup's entry for the item takes (its capacity less the terminator).
+size_t EditorTakes(const Setting& s) { return s.item->size - 1u; }
+
 bool StoreText(const Setting& s, std::string_view typed, std::string* error) {
-  size_t most = s.item->size - 1u;
-  if (typed.size() > most) {
-    *error = std::to_string(typed.size()) + " characters; the editor takes at most " + std::to_string(most);
+  if (typed.size() > EditorTakes(s)) {
+    *error = std::to_string(typed.size()) + " characters; the editor takes at most " + std::to_string(EditorTakes(s));
     return false;
   }
   for (char c : typed)
@@ -131,16 +162,16 @@ bool StoreText(const Setting& s, std::string_view typed, std::string* error) {
 }
 
 bool StoreNumber(const Setting& s, std::string_view typed, std::string* note, std::string* error) {
-  long value;
-  if (!ParseInteger(typed, &value)) {
+  if (!IsWholeNumber(typed)) {
     *error = Quoted(typed) + " is not a number";
     return false;
   }
-  size_t most = s.item->size - 1u;
-  if (typed.size() > most) {
-    *error = Quoted(typed) + " is longer than the " + std::to_string(most) + " characters the editor takes";
+  if (typed.size() > EditorTakes(s)) {
+    *error = Quoted(typed) + " is longer than the " + std::to_string(EditorTakes(s)) + " characters the editor takes";
     return false;
   }
+  long value = 0;
+  WholeNumberIn(typed, LONG_MIN, LONG_MAX, &value);  // a few digits: always in range
   StoreFieldValue(*s.item, NumberFromText(*s.item, std::string(typed).c_str()));
   long stored = FieldValue(*s.item);
   if (stored != value) *note = std::string(typed) + " is stored as " + std::to_string(stored);
@@ -149,11 +180,51 @@ bool StoreNumber(const Setting& s, std::string_view typed, std::string* note, st
 
 // A whole number low..high, as the adapter menu and the spinners give them.
 bool ParseInRange(std::string_view typed, long low, long high, long* value, std::string* error) {
-  if (!ParseInteger(typed, value) || *value < low || *value > high) {
-    *error = Quoted(typed) + " is not a whole number " + std::to_string(low) + " to " + std::to_string(high);
+  if (!WholeNumberIn(typed, low, high, value)) {
+    *error = Quoted(typed) + " is not a whole number " + RangeText(low, high);
     return false;
   }
   return true;
+}
+
+void StoreRepeat(const Setting& s, long value) {
+  uint8_t& t = Typematic(s);
+  auto spin = static_cast<int16_t>(value);
+  t = s.kind == Kind::RepeatDelay ? WithKeyDelay(t, spin) : WithKeyRate(t, spin);
+}
+
+long RepeatTop(const Setting& s) { return s.kind == Kind::RepeatDelay ? DelayTop : RateTop; }
+
+// import's note on a value setup's editor would not have stored.
+std::string Kept(const std::string& what, const std::string& why) { return "kept " + what + ", " + why; }
+
+// The text of an import: any bytes but NUL, up to its field's width (a text that fills
+// the field has no terminator, as setup reads it).
+bool StoreExportedText(const Setting& s, const std::string& text, std::string* note, std::string* error) {
+  uint16_t width = s.words->span.width;
+  if (text.find('\0') != std::string::npos) {
+    *error = "a text cannot hold U+0000, which would end it";
+    return false;
+  }
+  if (text.size() > width) {
+    *error = std::to_string(text.size()) + " characters; the field holds at most " + std::to_string(width);
+    return false;
+  }
+  if (text.size() > EditorTakes(s))
+    *note = Kept("its " + std::to_string(text.size()) + " characters",
+                 "more than setup's editor allows (" + std::to_string(EditorTakes(s)) + ")");
+  else if (std::any_of(text.begin(), text.end(), [](char c) { return !IsTyped(static_cast<unsigned char>(c)); }))
+    *note = Kept("bytes outside printable ASCII", "which setup's editor does not type");
+  auto* field = static_cast<char*>(s.item->field);
+  if (Value{true, 0, text} == ValueOf(s)) return true;  // the bytes behind the terminator stay
+  std::copy(text.begin(), text.end(), field);
+  if (text.size() < width) field[text.size()] = 0;
+  return true;
+}
+
+bool OutOfRange(const Setting& s, const Value& v, std::string* error) {
+  *error = std::to_string(v.number) + " is out of range (" + NumberRange(s) + ")";
+  return false;
 }
 
 }  // namespace
@@ -175,12 +246,8 @@ Value ValueOf(const Setting& s) {
     case Kind::Adapter: v.number = configRecord.adapter; break;
     case Kind::List: {
       int16_t index = FieldValue(*s.item);
-      if (ListIndexOrNone(index, s.list->count) < 0) {
-        v.number = index;
-        break;
-      }
       v.isText = true;
-      v.text = s.list->choices[index].key;
+      v.text = ListIndexOrNone(index, s.list->count) < 0 ? IndexText(index) : s.list->choices[index].key;
       break;
     }
     case Kind::Text: {
@@ -216,10 +283,20 @@ std::string JsonString(std::string_view bytes) {
   return out + "\"";
 }
 
-std::string PlainText(const Value& v) { return v.isText ? v.text : std::to_string(v.number); }
-
-std::string ShownText(const Setting& s, const Value& v) {
-  return s.kind == Kind::Text ? JsonString(v.text) : PlainText(v);
+std::string PrintedText(const Value& v) {
+  if (!v.isText) return std::to_string(v.number);
+  std::string out;
+  for (char c : v.text) {
+    auto b = static_cast<unsigned char>(c);
+    if (IsTyped(b)) {
+      out += c;
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", b);
+      out += escape;
+    }
+  }
+  return out;
 }
 
 std::string JsonValue(const Value& v) { return v.isText ? JsonString(v.text) : std::to_string(v.number); }
@@ -235,12 +312,56 @@ bool StoreTyped(const Setting& s, std::string_view typed, std::string* note, std
     case Kind::Text: return StoreText(s, typed, error);
     case Kind::Number: return StoreNumber(s, typed, note, error);
     case Kind::RepeatDelay:
-      if (!ParseInRange(typed, 0, DelayTop, &value, error)) return false;
-      Typematic(s) = WithKeyDelay(Typematic(s), static_cast<int16_t>(value));
-      return true;
     case Kind::RepeatRate:
-      if (!ParseInRange(typed, 0, RateTop, &value, error)) return false;
-      Typematic(s) = WithKeyRate(Typematic(s), static_cast<int16_t>(value));
+      if (!ParseInRange(typed, 0, RepeatTop(s), &value, error)) return false;
+      StoreRepeat(s, value);
+      return true;
+  }
+  return false;
+}
+
+std::string NumberRange(const Setting& s) {
+  long low = 0, high = RepeatTop(s);
+  if (s.kind != Kind::RepeatDelay && s.kind != Kind::RepeatRate) FieldRange(s, &low, &high);
+  return RangeText(low, high);
+}
+
+bool StoreExported(const Setting& s, const Value& v, std::string* note, std::string* error) {
+  long low, high;
+  FieldRange(s, &low, &high);
+  switch (s.kind) {
+    case Kind::Adapter:
+      if (v.number < low || v.number > high) return OutOfRange(s, v, error);
+      if (v.number < 0 || v.number > AdapterCount)
+        *note = Kept(std::to_string(v.number), "not a line of setup's adapter menu (1 to " +
+                                                   std::to_string(AdapterCount) + ")");
+      configRecord.adapter = static_cast<int16_t>(v.number);
+      return true;
+    case Kind::List: {
+      long index;
+      if (!ListIndex(*s.list, v.text, low, high, &index)) return NotInList(s, v.text, error);
+      if (ListIndexOrNone(static_cast<int16_t>(index), s.list->count) < 0)
+        *note = Kept(v.text, "outside the list (" + IndexText(0) + " to " + IndexText(s.list->count - 1) + ")");
+      StoreFieldValue(*s.item, static_cast<int16_t>(index));
+      return true;
+    }
+    case Kind::Text: return StoreExportedText(s, v.text, note, error);
+    case Kind::Number: {
+      if (v.number < low || v.number > high) return OutOfRange(s, v, error);
+      std::string typed = std::to_string(v.number);
+      if (typed.size() > EditorTakes(s))
+        *note = Kept(typed, "longer than the " + std::to_string(EditorTakes(s)) + " characters setup's editor takes");
+      StoreFieldValue(*s.item, NumberFromText(*s.item, typed.c_str()));
+      long edited = FieldValue(*s.item);
+      if (typed.size() <= EditorTakes(s) && edited != v.number)
+        *note = Kept(typed, "for which setup's editor stores " + std::to_string(edited));
+      StoreFieldValue(*s.item, static_cast<int16_t>(v.number));
+      return true;
+    }
+    case Kind::RepeatDelay:
+    case Kind::RepeatRate:
+      if (v.number < 0 || v.number > RepeatTop(s)) return OutOfRange(s, v, error);
+      StoreRepeat(s, v.number);
       return true;
   }
   return false;
@@ -255,12 +376,21 @@ std::string Gloss(const Setting& s) {
       return Squeezed(AdapterLabel(static_cast<AdapterId>(v.number)));
     case Kind::List: {
       int16_t index = FieldValue(*s.item);
-      if (!v.isText) return "not in the list";
+      if (ListIndexOrNone(index, s.list->count) < 0) return "not in the list";
       std::string label = LabelText(*s.list, index), gloss = s.list->choices[index].gloss;
       return label == gloss ? label : label + " - " + gloss;
     }
-    case Kind::RepeatDelay: return std::to_string(v.number + 1) + "/4 s";
-    case Kind::RepeatRate: return std::string(RateTexts[v.number]) + " characters a second";
+    case Kind::RepeatDelay:
+    case Kind::RepeatRate: {
+      // setup's own reading under the spinner, then the same figure in English.
+      bool delay = s.kind == Kind::RepeatDelay;
+      auto spin = static_cast<int16_t>(v.number);
+      char reading[SpinReadingSize];
+      FormatSpinReading(reading, spin, delay ? DelaySpinner : RateSpinner);
+      return Squeezed(JohabToUtf8(reading)) + " - " +
+             (delay ? std::to_string(DelayQuarterSeconds(spin)) + "/4 s"
+                    : std::string(RateTexts[spin]) + " characters a second");
+    }
     case Kind::Text:
     case Kind::Number: break;
   }

@@ -28,32 +28,38 @@ const std::vector<Setting>& AllSettings();
 const Setting* FindSetting(std::string_view key);
 extern const char* const MenuNames[4];
 
-// A value as export writes it: a JSON string or a JSON number.
+// A value as export writes it: a JSON string (a text's bytes, a list entry's key, or
+// "#N" for a list value outside its list) or a JSON number.
 struct Value {
   bool isText = false;
   long number = 0;
   std::string text;  // bytes
   bool operator==(const Value&) const = default;
 };
-// Of configRecord: a list entry by its key, a number or list index out of range as
-// the number, a text up to its terminator (or its width when it has none).
+// Of configRecord: a text up to its terminator (or its width when it has none).
 Value ValueOf(const Setting& s);
-// get's form: texts as their bytes, the rest as JSON writes them.
-std::string PlainText(const Value& v);
-// show's and diff's form: texts quoted as in JSON, the rest as get prints them.
-std::string ShownText(const Setting& s, const Value& v);
+// The one form show, get and diff print: a number as it is, a text's printable ASCII as
+// it is and any other byte as \xHH.
+std::string PrintedText(const Value& v);
 // export's form: a JSON value.
 std::string JsonValue(const Value& v);
 // A JSON string of bytes: printable ASCII as it is, other bytes as \u00XX.
 std::string JsonString(std::string_view bytes);
 
-// Stores a value typed for the setting into configRecord the way setup's editor for it
-// would store it. False, with *error, for what the editor could not take; *note says
-// when the item's rule stored another number than the one typed.
+// set: stores a value typed for the setting into configRecord the way setup's editor
+// for it would store it. False, with *error, for what the editor could not take;
+// *note says when the item's rule stored another number than the one typed.
 bool StoreTyped(const Setting& s, std::string_view typed, std::string* note, std::string* error);
 
+// import: stores a value in export's form as it is, when its field can hold it (a
+// list also takes a key or label given as text). False, with *error, for what the
+// field cannot hold; *note says when setup's editor would not have stored it.
+bool StoreExported(const Setting& s, const Value& v, std::string* note, std::string* error);
+// The numbers a number, adapter or repeat setting takes in export's form: "0 to 255".
+std::string NumberRange(const Setting& s);
+
 // What show and the reference add to a value: the list entry's label (UTF-8) and
-// gloss, the adapter's menu line, the repeat reading. Empty when there is nothing.
+// gloss, the adapter's menu line, the spinner's reading. Empty when there is nothing.
 std::string Gloss(const Setting& s);
 
 }  // namespace ocnf
