@@ -216,7 +216,6 @@ bool StoreExportedText(const Setting& s, const std::string& text, std::string* n
   else if (std::any_of(text.begin(), text.end(), [](char c) { return !IsTyped(static_cast<unsigned char>(c)); }))
     *note = Kept("bytes outside printable ASCII", "which setup's editor does not type");
   auto* field = static_cast<char*>(s.item->field);
-  if (Value{true, 0, text} == ValueOf(s)) return true;  // the bytes behind the terminator stay
   std::copy(text.begin(), text.end(), field);
   if (text.size() < width) field[text.size()] = 0;
   return true;
