@@ -6,7 +6,7 @@ SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 build = cmake --build --preset $(1) -j $(JOBS) | { grep --line-buffered -v -e '\] Built target ' -e '^Consolidate compiler generated dependencies' || true; }
 
-.PHONY: all dos host node web test run run-dos demo goldens mutate dist fuzz settings-doc clean
+.PHONY: all dos host node web test run run-dos demo goldens mutate dist fuzz fonts-read settings-doc clean
 
 all: dos host
 
@@ -72,6 +72,12 @@ goldens: EXTRA_PACKAGES = test
 goldens: TEST_OPTIONS = -DPC_TESTS=ON
 goldens: host
 	@python3 tools/demo/screens.py refresh
+
+# The reading judge: Tesseract's Korean model reads the three Hangul sets and three reference
+# faces (Debian 12's packages); report and line images in build/fonts-read/. Not part of make test.
+fonts-read:
+	@tools/ensure-packages.sh tesseract-ocr tesseract-ocr-kor unifont fonts-nanum python3-pil
+	@/usr/bin/python3 tools/fonts/read_hangul.py --jobs $(JOBS)
 
 # docs/settings.md anew from setup's tables (ocnf reference), after a change to them.
 settings-doc: host
