@@ -41,7 +41,7 @@ Plans = {
         "initial": {g: (("centre", 7) if g in (1, 2, 5) else ("left", 1)) for g in range(7)},
         "initialTop": 0,
         "final": ("centre", 7),
-        "finalTop": 11,
+        "finalTop": 10,
     },
     2: {
         "initial": {g: ("left", 1) for g in range(6)},
