@@ -47,7 +47,7 @@ Plans = {
         "initial": {g: ("left", 1) for g in range(6)},
         "initialTop": 0,
         "final": ("left", 1),
-        "finalTop": 11,
+        "finalTop": 10,
     },
 }
 
