@@ -44,7 +44,7 @@ import hangul_measures as measures  # noqa: E402
 import hangul_rules as rules  # noqa: E402
 import hangul_sets  # noqa: E402
 import reference_fonts  # noqa: E402
-from hangul_canvas import LatinGlyphs, SpecialGlyphs  # noqa: E402
+from hangul_canvas import Canvas, Ink, Label, LatinGlyphs, SamplePaper, SpecialGlyphs  # noqa: E402
 from hangul_sheets import ReadText, TextSigns  # noqa: E402
 from png_writer import write_png_indexed  # noqa: E402
 
@@ -65,6 +65,9 @@ Scale = 4
 Margin = 6
 Positions = ("initial", "vowel", "final")
 Shown = 12
+# The sentence of the sheet (--sheet): the constitution's first article, second clause.
+Sentence = "대한민국의 주권은 국민에게 있고, 모든 권력은 국민으로부터 나온다."
+SheetZoom = 3
 
 
 def KnownSyllables(traineddata=TessData):
@@ -153,9 +156,8 @@ def Syllables(text):
     return [ch for ch in text if IsSyllable(ch)]
 
 
-def Render(face, kind, text, latin, special, path):
-    """One line as a PNG, black on white, scaled."""
-    gap = 1 if kind == "known" else 0
+def Cells(face, text, latin, special):
+    """(width, rows) of each cell of a line: Hangul from the face, the rest from ODAMI.FNT."""
     cells = []
     for ch in text:
         if IsSyllable(ch):
@@ -164,6 +166,13 @@ def Render(face, kind, text, latin, special, path):
             cells.append((16, special[ord(TextSigns[ch]) - 0xE000]))
         else:
             cells.append((8, [row << 8 for row in latin.get(ord(ch), latin[0x3F])]))
+    return cells
+
+
+def Render(face, kind, text, latin, special, path):
+    """One line as a PNG, black on white, scaled."""
+    gap = 1 if kind == "known" else 0
+    cells = Cells(face, text, latin, special)
     width = 2 * Margin + sum(w for w, _ in cells) + gap * (len(cells) - 1)
     height = 2 * Margin + 16
     pixels = [bytearray(width) for _ in range(height)]
@@ -179,6 +188,22 @@ def Render(face, kind, text, latin, special, path):
         wide = bytes(v for v in row for _ in range(Scale))
         scaled += [wide] * Scale
     write_png_indexed(path, width * Scale, height * Scale, scaled, [(255, 255, 255), (0, 0, 0)])
+
+
+def Sheet(faces, chosen, latin, special, path):
+    """The sentence in every face, enlarged, one face a line."""
+    step = (16 + 8) * SheetZoom
+    width = 16 * SheetZoom + sum(w for w, _ in Cells(faces[chosen[0]], Sentence, latin, special)) * SheetZoom
+    canvas = Canvas(width, len(chosen) * (step + 20) + 8, SamplePaper)
+    y = 8
+    for face in chosen:
+        canvas.Text(8 * SheetZoom, y, FaceNames[face].split(" (")[0], 1, Label)
+        x = 8 * SheetZoom
+        for w, rows in Cells(faces[face], Sentence, latin, special):
+            canvas.Cell(x, y + 20, [row >> (16 - w) for row in rows], SheetZoom, Ink, width=w)
+            x += w * SheetZoom
+        y += step + 20
+    canvas.Save(path)
 
 
 def Read(path):
@@ -265,8 +290,10 @@ def ClassList(classes, limit=Shown):
     ranked = sorted(classes.items(), key=lambda item: (-len(item[1]), item[0]))
     parts = []
     for name, cases in ranked[:limit]:
-        examples = " ".join("%s→%s" % (t, r or "·") for t, r in cases[:4])
-        parts.append("%s: %d (%s)" % (name, len(cases), examples))
+        examples = " ".join(dict.fromkeys("%s→%s" % (t, r or "·") for t, r in cases))
+        distinct = len({t for t, _ in cases})
+        parts.append("%s: %d%s (%s)" % (name, len(cases), "" if distinct == len(cases) else ", %d distinct" % distinct,
+                                         " ".join(examples.split()[:4])))
     if len(ranked) > limit:
         parts.append("%d more classes, %d syllables" % (len(ranked) - limit, sum(len(c) for _, c in ranked[limit:])))
     return parts
@@ -309,6 +336,7 @@ def main(argv=None):
                         help="folder for the line images, the readings and report.md")
     parser.add_argument("--faces", default=",".join(Faces))
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    parser.add_argument("--sheet", help="also draw the sentence of the sheet in every face into this PNG")
     args = parser.parse_args(argv)
     missing = [p for p in (reference_fonts.UnifontHex, NanumGothic, TessData) if not os.path.exists(p)]
     if missing or not shutil.which("tesseract"):
@@ -323,6 +351,8 @@ def main(argv=None):
     lines = Lines(known)
     latin, special = LatinGlyphs(), SpecialGlyphs()
     os.makedirs(args.out, exist_ok=True)
+    if args.sheet:
+        Sheet(faces, chosen, latin, special, args.sheet)
     jobs = []
     for face in chosen:
         folder = os.path.join(args.out, face)

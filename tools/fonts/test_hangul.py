@@ -14,6 +14,7 @@ import draw_hangul  # noqa: E402
 import hangul_measures as measures  # noqa: E402
 import hangul_rules as rules  # noqa: E402
 import hangul_sets  # noqa: E402
+import read_hangul  # noqa: E402
 from hangul_rules import CellToInt  # noqa: E402
 
 HeaderPath = os.path.join(Here, "..", "..", "providers", "font_data.h")
@@ -181,6 +182,40 @@ class LetterSheets(unittest.TestCase):
                 for n in range(rules.ModernCounts[kind]):
                     shapes = {Normal(pieces[(kind, g, n)]) for g in range(rules.GroupCounts[layout][kind])}
                     self.assertEqual(len(shapes), 1, (layout, kind, n))
+
+
+class ReadingJudge(unittest.TestCase):
+    """How the judge scores a read line: alignment by syllables, one class a letter."""
+
+    def test_alignment(self):
+        cases = [  # true, read, aligned
+            ("가나다", "가나다", ["가", "나", "다"]),
+            ("가나다", "가다", ["가", None, "다"]),        # a syllable left out
+            ("가나다", "가너다", ["가", "너", "다"]),      # misread in its place
+            ("가나다", "가나라다", ["가", "나", "다"]),    # one read too many
+            ("가나", "", [None, None]),
+        ]
+        for truth, read, aligned in cases:
+            self.assertEqual(read_hangul.Align(list(truth), list(read)), aligned, (truth, read))
+
+    def test_confusion_classes(self):
+        cases = [  # true, read, class
+            ("칠", "철", "vowel ㅣ→ㅓ"),
+            ("따", "파", "initial ㄸ→ㅍ"),
+            ("각", "가", "final ㄱ→none"),
+            ("가", "각", "final none→ㄱ"),
+            ("겸", "점", "other"),
+            ("가", None, "missed"),
+        ]
+        for truth, read, name in cases:
+            self.assertEqual(read_hangul.Confusion(truth, read), name, (truth, read))
+
+    def test_particular_only_where_the_judge_reads_right(self):
+        pairs = [("칠", "철"), ("길", "걸"), ("가", "가")]
+        judged = [("칠", "칠"), ("길", "걸"), ("가", "가")]
+        particular, shared = read_hangul.Classes(pairs, judged)
+        self.assertEqual(particular, {"vowel ㅣ→ㅓ": [("칠", "철")]})
+        self.assertEqual(shared, {"vowel ㅣ→ㅓ": [("길", "걸")]})
 
 
 class SetFormat(unittest.TestCase):
