@@ -204,7 +204,11 @@ void SelectAdapter(AdapterId* adapterId) {
   WriteTextString(29, 6, AdapterMenuTitle);
   ToggleTextHighlight(29, 6, 21);
   WriteTextLabels(30, 8, AdapterCount);
+  // The menu reads its keys from the BIOS, so DOS, told of a Ctrl-Break here, would
+  // keep it and write "^C" at its next check, over the main screen or after setup.
+  HoldBreakAndCriticalErrors();
   *adapterId = PickTextRow(30, 8, AdapterLabelSize - 1, AdapterCount);
+  ReleaseBreakAndCriticalErrors();
   SetTextCursor(1);
   BiosSetCursorPosition(0, 21, 0);  // column 1, row 22
 }

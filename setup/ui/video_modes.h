@@ -15,6 +15,8 @@ extern uint16_t HerculesFlag;
 extern uint8_t SavedVideoMode;
 extern FarPtr TextScreen;
 
+// The adapter menu in text mode; it holds the break vectors as EnterGraphicsMode does
+// while it waits for keys.
 void SelectAdapter(AdapterId* adapterId);
 // The adapter menu's line for an id of 1..12, exactly as shown.
 const char* AdapterLabel(AdapterId adapterId);

@@ -144,7 +144,7 @@ TEST_F(StartupTest, AFailedSaveLosesNothingAndSaysSo) {
   }
 }
 
-TEST_F(StartupTest, ABreakInGraphicsModeNeitherEndsSetupNorShowsOverIt) {
+TEST_F(StartupTest, ABreakNeitherEndsSetupNorShowsOverItOrAfterIt) {
   InstallFonts();
   // Left to DOS, the break would be seen at setup's next DOS call: "^C" over the
   // screen, and DOS's own handler ending setup in graphics mode.
@@ -156,10 +156,14 @@ TEST_F(StartupTest, ABreakInGraphicsModeNeitherEndsSetupNorShowsOverIt) {
       {"Ctrl-C typed ahead", "Enter Ctrl-C", "Right End Up Enter"},
       // The text editor flushes the keyboard through DOS, a console call.
       {"Ctrl-Break before a text editor", "Enter", "Ctrl-Break Down Down Down Down Down Down Enter Esc Right End Up Enter"},
+      // The adapter menu is in text mode, but what DOS learnt there it tells later.
+      {"Ctrl-Break at the adapter menu", "", "Ctrl-Break Enter Down Down Down Down Down Down Enter Esc Right End Up Enter"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir.path() / "O.CNF");
-    test::PcrunResult r = Setup(c.keys, {}, {"--type-ahead", c.typedAhead});
+    std::vector<std::string> options;
+    if (*c.typedAhead != 0) options = {"--type-ahead", c.typedAhead};
+    test::PcrunResult r = Setup(c.keys, {}, options);
     EXPECT_EQ(r.status, 0) << c.what << r.err;
     EXPECT_EQ(r.out, "") << c.what;
     EXPECT_EQ(dir.Read("O.CNF").size(), ConfigFileSize) << c.what;
