@@ -1,5 +1,7 @@
 #include "platform/host/snapshots.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,19 +27,33 @@ std::vector<uint8_t> VideoDump() {
   return dump;
 }
 
+void RemoveUnfinishedFile(const std::string& path, std::string* error) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && std::remove(path.c_str()) == 0)
+    *error += " (the incomplete file is removed)";
+}
+
 bool WriteScreenshot(const std::string& path, std::string* error) {
   Frame frame;
   RenderFrame(Machine(), frame);
-  return WritePng(path, frame, error);
+  if (WritePng(path, frame, error)) return true;
+  RemoveUnfinishedFile(path, error);
+  return false;
 }
 
 bool WriteVideoDump(const std::string& path, std::string* error) {
   std::vector<uint8_t> dump = VideoDump();
   FILE* f = std::fopen(path.c_str(), "wb");
   bool ok = f != nullptr && std::fwrite(dump.data(), 1, dump.size(), f) == dump.size();
-  if (f != nullptr && std::fclose(f) != 0) ok = false;
-  if (!ok) *error = "cannot write the video dump " + path + ": " + std::strerror(errno);
-  return ok;
+  int failure = errno;
+  if (f != nullptr && std::fclose(f) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  if (ok) return true;
+  *error = "cannot write the video dump " + path + ": " + std::strerror(failure);
+  if (f != nullptr) RemoveUnfinishedFile(path, error);
+  return false;
 }
 
 void TakeSnapshot(ScriptStepKind kind, const char* path) {

@@ -16,8 +16,14 @@ constexpr uint32_t VideoDumpSize = 0x20000;
 // plane 0 after a BIOS mode set), then B000:0000..BFFF:FFFF.
 std::vector<uint8_t> VideoDump();
 
+// A file that could not be written whole (a full disk) is removed, not left half
+// written; *error says so.
 bool WriteScreenshot(const std::string& path, std::string* error);
 bool WriteVideoDump(const std::string& path, std::string* error);
+
+// Removes an output file that could not be completed and adds that to *error. Only a
+// regular file: a device such as /dev/full is never removed.
+void RemoveUnfinishedFile(const std::string& path, std::string* error);
 
 // A picture asked for by a key script or at the end of the run. A failure is said in
 // one line on standard error and marked in the machine (pcrun then exits with 125).

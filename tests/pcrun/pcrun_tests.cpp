@@ -371,6 +371,46 @@ TEST(Pcrun, TheWavHoldsWhatAChildProgramPlays) {
   EXPECT_NEAR(ToneFrequencyHz(pcm, rateHz), 1193182.0 / 1140, 1193182.0 / 1140 * 0.005);
 }
 
+// On a full disk (a 16 KB file system of its own, in a mount namespace) pcrun leaves
+// no half-written file behind: it says so and removes it.
+TEST(Pcrun, AnOutputFileThatCannotBeWrittenWholeIsRemoved) {
+  if (std::system("unshare --mount true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace here (needs root)";
+  struct Case {
+    std::vector<std::string> args;
+    const char* file;
+  } cases[] = {
+      {{"--wav", "tone.wav", "--", Bin("play_tone"), "1140", "20"}, "tone.wav"},
+      {{"--keys", "dump:screen.bin", "--", Bin("key_echo")}, "screen.bin"},
+  };
+  for (const Case& c : cases) {
+    test::ScratchDir dir;
+    fs::create_directory("disk");
+    std::string command = "unshare --mount sh -c 'mount -t tmpfs -o size=16k tmpfs disk && cd disk && "
+                          "\"$0\" \"$@\" 2>../err.txt; status=$?; ls -A >../left.txt; exit $status' " + Bin("pcrun");
+    for (const std::string& a : c.args) command += " '" + a + "'";
+    int status = std::system(command.c_str());
+    std::string err = ReadFile("err.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 125) << c.file << ": " << err;
+    EXPECT_NE(err.find(std::string("cannot write")), std::string::npos) << err;
+    EXPECT_NE(err.find("No space left on device (the incomplete file is removed)"), std::string::npos) << err;
+    EXPECT_EQ(ReadFile("left.txt"), "") << "left on the full disk";
+  }
+}
+
+TEST(Pcrun, AWindowHasNoTimeoutUnlessGivenOne) {
+  auto timeout = [](std::vector<const char*> args) {
+    args.insert(args.begin(), "pcrun");
+    std::string error;
+    std::optional<pcrun::Options> o = pcrun::ParseOptions(static_cast<int>(args.size()), args.data(), &error);
+    EXPECT_TRUE(o) << error;
+    return o ? pcrun::EffectiveTimeout(*o) : 0u;
+  };
+  EXPECT_EQ(timeout({"--window", "--", "setup"}), 0u);
+  EXPECT_EQ(timeout({"--window", "--timeout", "5", "--", "setup"}), 5u);
+  EXPECT_EQ(timeout({"--", "setup"}), pcrun::DefaultTimeoutSeconds);
+  EXPECT_EQ(timeout({"--timeout", "0", "--", "setup"}), 0u);
+}
+
 // ---- a real window under Xvfb --------------------------------------------------------
 
 // The X screen that Xvfb keeps in a file (-fbdir): an XWD header, then the pixels.
@@ -456,8 +496,10 @@ TEST(Pcrun, AWindowUnderXvfbShowsTheScreen) {
   ASSERT_FALSE(display.empty()) << "Xvfb chose no display";
 
   const LayoutCase& vga = Layouts[0];
-  pid_t pcrun = StartPcrun({"--window", "--timeout", "30", "--", Bin("draw_pattern"), vga.layout},
-                           {"DISPLAY=:" + display, "SDL_AUDIODRIVER=dummy"});
+  // As make run starts it: no --timeout. A sound device that cannot be opened (ALSA's
+  // library has its own lines about that) gives pcrun's one line.
+  pid_t pcrun = StartPcrun({"--window", "--", Bin("draw_pattern"), vga.layout},
+                           {"DISPLAY=:" + display, "SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"});
   uint32_t left = 0, top = 0;
   bool found = false;
   for (int tries = 0; tries < 100 && !found; ++tries) {
@@ -471,7 +513,8 @@ TEST(Pcrun, AWindowUnderXvfbShowsTheScreen) {
   waitpid(xvfb, nullptr, 0);
   EXPECT_TRUE(found) << "the window never showed the picture; pcrun said: " << r.err;
   EXPECT_EQ(r.status, 128 + SIGTERM);
-  EXPECT_NE(r.err.find("program stopped"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "pcrun: no sound device (ALSA: Couldn't open audio device: Invalid argument): the window stays silent\n"
+                   "pcrun: Terminated: program stopped\n");
 }
 
 }  // namespace

@@ -90,8 +90,11 @@ bool WriteKeyLog(const std::string& path, std::string* error) {
                  k.portReads, k.portWrites,
                  static_cast<unsigned long long>(k.cycles * 1'000'000 / m.clock.cpuSpeed));
   }
-  if (std::fclose(f) != 0) {
-    *error = path + ": " + std::strerror(errno);
+  bool failed = std::ferror(f) != 0;
+  if (std::fclose(f) != 0) failed = true;
+  if (failed) {
+    *error = "cannot write the key log " + path + ": " + std::strerror(errno);
+    pc::RemoveUnfinishedFile(path, error);
     return false;
   }
   return true;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/snapshots.h"
+
 namespace pcrun {
 
 namespace {
@@ -52,7 +54,7 @@ bool WavFile::Open(const std::string& path, uint32_t sampleRateHz, std::string* 
   samples_ = 0;
   uint8_t h[HeaderSize];
   Header(h, sampleRateHz, 0);
-  failed_ = std::fwrite(h, 1, HeaderSize, file_) != HeaderSize;
+  failure_ = std::fwrite(h, 1, HeaderSize, file_) != HeaderSize ? errno : 0;
   return true;
 }
 
@@ -62,7 +64,7 @@ void WavFile::Append(const int16_t* samples, uint32_t count) {
   while (count > 0) {
     uint32_t n = count < sizeof bytes / 2 ? count : sizeof bytes / 2;
     for (uint32_t i = 0; i < n; ++i) Put16(bytes + 2 * i, static_cast<uint16_t>(samples[i]));
-    if (std::fwrite(bytes, 2, n, file_) != n) failed_ = true;
+    if (std::fwrite(bytes, 2, n, file_) != n && failure_ == 0) failure_ = errno;
     samples += n;
     count -= n;
     samples_ += n;
@@ -73,11 +75,14 @@ bool WavFile::Close(std::string* error) {
   if (file_ == nullptr) return true;
   uint8_t h[HeaderSize];
   Header(h, sampleRateHz_, samples_ * 2);
-  bool ok = !failed_ && std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h, 1, HeaderSize, file_) == HeaderSize;
-  if (std::fclose(file_) != 0) ok = false;
+  if (failure_ == 0 && (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, HeaderSize, file_) != HeaderSize))
+    failure_ = errno;
+  if (std::fclose(file_) != 0 && failure_ == 0) failure_ = errno;
   file_ = nullptr;
-  if (!ok) *error = "cannot write " + path_ + ": " + std::strerror(errno);
-  return ok;
+  if (failure_ == 0) return true;
+  *error = "cannot write " + path_ + ": " + std::strerror(failure_);
+  pc::RemoveUnfinishedFile(path_, error);
+  return false;
 }
 
 }  // namespace pcrun

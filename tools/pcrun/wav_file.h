@@ -17,7 +17,8 @@ class WavFile {
   bool Open(const std::string& path, uint32_t sampleRateHz, std::string* error);
   bool IsOpen() const { return file_ != nullptr; }
   void Append(const int16_t* samples, uint32_t count);
-  // Writes the sizes into the header; false when anything could not be written.
+  // Writes the sizes into the header; false when anything could not be written, and
+  // then the incomplete file is removed.
   bool Close(std::string* error);
 
  private:
@@ -25,7 +26,7 @@ class WavFile {
   std::string path_;
   uint32_t sampleRateHz_ = 0;
   uint32_t samples_ = 0;
-  bool failed_ = false;
+  int failure_ = 0;  // the errno of the first write that failed
 };
 
 }  // namespace pcrun

@@ -1,6 +1,8 @@
 #include "window.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +33,28 @@ struct DriverAllocations {
 #else
   ~DriverAllocations() {}
 #endif
+};
+
+// While SDL looks for a sound device, ALSA's library writes its own lines about each
+// device it cannot open straight to standard error; pcrun says in one line what
+// matters. Nothing else runs meanwhile: the program starts after the window opens.
+class StderrSilenced {
+ public:
+  StderrSilenced() : saved_(dup(STDERR_FILENO)) {
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~StderrSilenced() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  StderrSilenced(const StderrSilenced&) = delete;
+  StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+ private:
+  int saved_;
 };
 
 // The largest whole scale at which a picture of w x h fits into 90% of the desktop.
@@ -88,14 +112,17 @@ std::unique_ptr<Window> Window::Open(const std::string& title, std::string* erro
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec want{}, have{};
-    want.freq = pc::SpeakerSampleRateHz;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (s.audio != 0) SDL_PauseAudioDevice(s.audio, 0);
+  {
+    StderrSilenced quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{}, have{};
+      want.freq = pc::SpeakerSampleRateHz;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 1024;
+      s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      if (s.audio != 0) SDL_PauseAudioDevice(s.audio, 0);
+    }
   }
   if (s.audio == 0) std::fprintf(stderr, "pcrun: no sound device (%s): the window stays silent\n", SDL_GetError());
   return w;
