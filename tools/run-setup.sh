@@ -3,11 +3,7 @@
 cd "$(dirname "$0")/.." || exit 1
 . tools/setup-outcome.sh
 bin="$(pwd)/build/host/bin"
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "make run: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set) for setup's window;" >&2
-  echo "  'make demo' renders a scripted tour of setup to PNG files instead" >&2
-  exit 1
-fi
+RequireDisplay "make run" DISPLAY WAYLAND_DISPLAY || exit 1
 mkdir -p "$data" || exit 1
 # setup runs ODAMI.FNT from its current directory: the build's, for this run only.
 cp -f "$bin/ODAMI.FNT" "$data/ODAMI.FNT" || exit 1
