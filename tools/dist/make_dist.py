@@ -1,19 +1,24 @@
 """Packs the release: a zip and a 1.44 MB floppy image with the six DOS programs, the
-splash viewer and their texts, and the SHA-256 sums of both.
+splash viewer and their texts; the commit's source as a zip; the same programs as a
+FreeDOS package; and the SHA-256 sums of all four.
 
   make_dist.py --dos-bin build/dos --out build/dist
 
-Writes OUT/odami-VERSION.zip, OUT/odami-VERSION.img and OUT/SHA256SUMS (VERSION from the
-VERSION file). The same commit always gives the same bytes: every timestamp is the
-commit's date (or SOURCE_DATE_EPOCH), in UTC, and the floppy's serial number is made
-from it. The texts go out as DOS reads them: code page 437, CR LF, within 80 columns.
-The image is made with mtools (mformat, mcopy), without root or a loop device.
+Writes OUT/odami-VERSION.zip, OUT/odami-VERSION.img, OUT/odami-VERSION-src.zip,
+OUT/odami.zip (the FreeDOS package: its name is the package's) and OUT/SHA256SUMS
+(VERSION from the VERSION file). The same commit always gives the same bytes: every
+timestamp is the commit's date (or SOURCE_DATE_EPOCH), in UTC, and the floppy's serial
+number is made from it. The texts go out as DOS reads them: code page 437, CR LF,
+within 79 columns (TYPE on an 80-column screen wraps a line of 80 and adds a blank
+one). The image is made with mtools (mformat, mcopy), without root or a loop device.
 """
 import argparse
 import hashlib
+import io
 import os
 import subprocess
 import sys
+import tarfile
 import tempfile
 import time
 import zipfile
@@ -33,7 +38,16 @@ Texts = {
     "OFL.TXT": os.path.join(Root, "OFL.TXT"),
 }
 Order = tuple(Texts) + Programs
-MaxColumns = 80
+MaxColumns = 79
+# The LSM entry: the fields its format requires, and the others it knows. Primary-site
+# is required too, but there is no public site yet: the entry leaves it out rather
+# than name a false one.
+LsmRequired = ("Title", "Version", "Entered-date", "Description", "Author")
+LsmOptional = ("Keywords", "Maintained-by", "Alternate-site", "Original-site", "Platforms", "Copying-policy")
+# The FreeDOS package (install relative to %DOSDIR%): its name, at most 8 characters,
+# names the zip, the LSM and the folders. The programs stay together in PROGS\ODAMI,
+# where SETUP finds ODAMI.FNT and writes O.CNF.
+FreeDosPackage = "ODAMI"
 FloppyKilobytes = 1440
 # A directory entry's time fields, by offset: what mformat stamps with the time of day.
 LabelTimeFields = ((14, "time"), (16, "date"), (18, "date"), (22, "time"), (24, "date"))
@@ -76,6 +90,29 @@ def DosText(text, name):
         raise DistError("%s: %r is not in code page 437" % (name, e.object[e.start:e.end]))
 
 
+def LsmFields(text):
+    """The fields of an LSM entry, {name: value}, checked against its format: Begin3 to
+    End, each required field once with a value, no field the format does not know."""
+    lines = text.rstrip("\n").split("\n")
+    if lines[0] != "Begin3" or lines[-1] != "End":
+        raise DistError("ODAMI.LSM: not between Begin3 and End")
+    fields, name = {}, None
+    for line in lines[1:-1]:
+        if line.startswith(" ") and name is not None:
+            fields[name] += " " + line.strip()
+            continue
+        name, colon, value = line.partition(":")
+        if not colon or name not in LsmRequired + LsmOptional:
+            raise DistError("ODAMI.LSM: %r is not a field of the LSM format" % line)
+        if name in fields:
+            raise DistError("ODAMI.LSM: %s twice" % name)
+        fields[name] = value.strip()
+    for name in LsmRequired:
+        if not fields.get(name):
+            raise DistError("ODAMI.LSM: the required field %s is missing or empty" % name)
+    return fields
+
+
 def ReleaseFiles(dosBin, version, epoch):
     """{release name: bytes}, in Order."""
     date = time.strftime("%Y-%m-%d", time.gmtime(epoch))
@@ -84,6 +121,10 @@ def ReleaseFiles(dosBin, version, epoch):
         with open(source, encoding="utf-8") as f:
             text = f.read().replace("@VERSION@", version).replace("@DATE@", date)
         files[name] = DosText(text, name)
+        if name == "ODAMI.LSM":
+            fields = LsmFields(text)
+            if (fields["Version"], fields["Entered-date"]) != (version, date):
+                raise DistError("ODAMI.LSM: Version and Entered-date are not %s and %s" % (version, date))
     for name in Programs:
         path = os.path.join(dosBin, name)
         if not os.path.exists(path):
@@ -93,15 +134,44 @@ def ReleaseFiles(dosBin, version, epoch):
     return files
 
 
-def WriteZip(path, files, epoch):
+def WriteZip(path, entries, epoch):
+    """A zip of (name, bytes) in the order given, every entry stamped with the epoch."""
     stamp = time.gmtime(epoch)[:6]
     with zipfile.ZipFile(path, "w") as z:
-        for name in Order:
+        for name, data in entries:
             info = zipfile.ZipInfo(name, stamp)
             info.compress_type = zipfile.ZIP_DEFLATED
             info.create_system = 0     # MS-DOS: the attributes below are DOS's
             info.external_attr = 0x20  # archive
-            z.writestr(info, files[name], compresslevel=9)
+            z.writestr(info, data, compresslevel=9)
+
+
+def SourceFiles(version):
+    """The committed tree of HEAD as (path under odami-VERSION/, bytes), by path: the
+    source of the release, whatever the working tree holds besides."""
+    done = subprocess.run(["git", "-C", Root, "archive", "--format=tar", "HEAD"], capture_output=True)
+    if done.returncode != 0:
+        raise DistError("git archive failed: %s" % done.stderr.decode(errors="replace").strip())
+    top = ReleaseName(version) + "/"
+    with tarfile.open(fileobj=io.BytesIO(done.stdout)) as tar:
+        return sorted((top + m.name, tar.extractfile(m).read()) for m in tar.getmembers() if m.isfile())
+
+
+def WorkingTreeDiffers():
+    done = subprocess.run(["git", "-C", Root, "status", "--porcelain", "--untracked-files=no"],
+                          capture_output=True, text=True)
+    return done.returncode != 0 or done.stdout.strip() != ""
+
+
+def FreeDosEntries(files, sourceZip):
+    """The FreeDOS package's files: APPINFO, the programs in PROGS, the texts in DOC and
+    the source zip in SOURCE."""
+    package = FreeDosPackage
+    entries = [("APPINFO/%s.LSM" % package, files["ODAMI.LSM"])]
+    entries += [("PROGS/%s/%s" % (package, name), files[name]) for name in Programs]
+    entries += [("DOC/%s/%s" % (package, name), files[name]) for name in Texts if name != "ODAMI.LSM"]
+    entries.append(("SOURCE/%s/SOURCES.ZIP" % package, sourceZip))
+    return entries
 
 
 def VolumeLabel(version):
@@ -164,18 +234,24 @@ def Sha256(path):
 
 
 def MakeDist(dosBin, out):
-    """Writes the release into `out`; returns the paths of the zip, the image and the sums."""
+    """Writes the release into `out`; returns the paths of the zip, the image, the source
+    zip, the FreeDOS package and the sums."""
     version, epoch = Version(), BuildEpoch()
     files = ReleaseFiles(dosBin, version, epoch)
     os.makedirs(out, exist_ok=True)
     base = os.path.join(out, ReleaseName(version))
-    zipPath, imagePath, sumsPath = base + ".zip", base + ".img", os.path.join(out, "SHA256SUMS")
-    WriteZip(zipPath, files, epoch)
+    zipPath, imagePath, sourcePath = base + ".zip", base + ".img", base + "-src.zip"
+    packagePath = os.path.join(out, FreeDosPackage.lower() + ".zip")
+    sumsPath = os.path.join(out, "SHA256SUMS")
+    WriteZip(zipPath, [(name, files[name]) for name in Order], epoch)
     WriteFloppy(imagePath, files, version, epoch)
+    WriteZip(sourcePath, SourceFiles(version), epoch)
+    with open(sourcePath, "rb") as f:
+        WriteZip(packagePath, FreeDosEntries(files, f.read()), epoch)
     with open(sumsPath, "w", encoding="ascii", newline="\n") as f:
-        for p in (zipPath, imagePath):
+        for p in (zipPath, imagePath, sourcePath, packagePath):
             f.write("%s  %s\n" % (Sha256(p), os.path.basename(p)))
-    return zipPath, imagePath, sumsPath
+    return zipPath, imagePath, sourcePath, packagePath, sumsPath
 
 
 def main():
@@ -188,6 +264,9 @@ def main():
     except DistError as e:
         print("make dist: %s" % e, file=sys.stderr)
         return 1
+    if WorkingTreeDiffers():
+        print("make dist: the working tree has uncommitted changes: the source zip is the commit's, "
+              "the programs are the working tree's build; commit first for a release", file=sys.stderr)
     for p in paths:
         print(os.path.relpath(p))
     return 0

@@ -1,8 +1,10 @@
 """The release as a DOS user gets it: the zip's files and texts, the floppy image, the
-sums, and the same bytes from every build of one commit. Needs the DOS build and mtools."""
+source zip, the FreeDOS package, the sums, and the same bytes from every build of one
+commit. Needs the DOS build, git and mtools."""
 import hashlib
 import io
 import os
+import re
 import subprocess
 import tempfile
 import time
@@ -27,8 +29,9 @@ class TextForm(unittest.TestCase):
         cases = [
             ("a\nb\n", b"a\r\nb\r\n"),
             ("box ═╗\n", b"box \xcd\xbb\r\n"),
-            ("x" * 80 + "\n", b"x" * 80 + b"\r\n"),
-            ("x" * 81 + "\n", "81 columns"),
+            ("x" * 79 + "\n", b"x" * 79 + b"\r\n"),
+            # TYPE on an 80-column screen wraps a line of 80 and adds a blank one.
+            ("x" * 80 + "\n", "80 columns"),
             ("한글\n", "not in code page 437"),
         ]
         for text, expected in cases:
@@ -37,6 +40,21 @@ class TextForm(unittest.TestCase):
             else:
                 with self.assertRaisesRegex(make_dist.DistError, expected):
                     make_dist.DosText(text, "T")
+
+    def test_an_lsm_entry_has_its_formats_fields_or_is_refused(self):
+        good = ("Begin3\nTitle:          T\nVersion:        1\nEntered-date:   2026-01-02\n"
+                "Description:    one\n                two\nAuthor:         A\nEnd\n")
+        self.assertEqual(make_dist.LsmFields(good)["Description"], "one two")
+        cases = [
+            (good.replace("Begin3", "Begin4"), "not between Begin3 and End"),
+            (good.replace("Author:         A\n", ""), "required field Author"),
+            (good.replace("Author:         A", "Author:"), "required field Author"),
+            (good.replace("Title:", "Titel:"), "not a field"),
+            (good.replace("Author:         A\n", "Author: A\nAuthor: B\n"), "Author twice"),
+        ]
+        for text, error in cases:
+            with self.assertRaisesRegex(make_dist.DistError, error):
+                make_dist.LsmFields(text)
 
     def test_the_label_carries_the_version_in_eleven_characters(self):
         self.assertEqual(make_dist.VolumeLabel("1.0.0"), "ODAMI 100")
@@ -73,17 +91,18 @@ class Release(unittest.TestCase):
     def test_two_builds_of_one_commit_give_the_same_bytes(self):
         names = sorted(os.listdir(self.out[0]))
         self.assertEqual(names, sorted(os.listdir(self.out[1])))
-        self.assertEqual(names, sorted(["odami-%s.zip" % self.version, "odami-%s.img" % self.version, "SHA256SUMS"]))
+        self.assertEqual(names, sorted(["odami-%s.zip" % self.version, "odami-%s.img" % self.version,
+                                        "odami-%s-src.zip" % self.version, "odami.zip", "SHA256SUMS"]))
         for name in names:
             with open(os.path.join(self.out[0], name), "rb") as a, open(os.path.join(self.out[1], name), "rb") as b:
                 self.assertEqual(a.read(), b.read(), name)
 
     def test_the_sums_are_those_of_the_zip_and_the_image(self):
-        zipPath, imagePath, sumsPath = self.paths
+        *released, sumsPath = self.paths
         with open(sumsPath) as f:
             lines = f.read().splitlines()
         expected = []
-        for p in (zipPath, imagePath):
+        for p in released:
             with open(p, "rb") as f:
                 expected.append("%s  %s" % (hashlib.sha256(f.read()).hexdigest(), os.path.basename(p)))
         self.assertEqual(lines, expected)
@@ -113,7 +132,7 @@ class Release(unittest.TestCase):
             for number, line in enumerate(lines, 1):
                 self.assertNotIn(b"\n", line, "%s:%d: a bare line feed" % (name, number))
                 self.assertNotIn(b"\r", line, "%s:%d: a bare carriage return" % (name, number))
-                self.assertLessEqual(len(line), 80, "%s:%d" % (name, number))
+                self.assertLessEqual(len(line), 79, "%s:%d" % (name, number))
             text = data.decode("cp437")
             self.assertNotIn("@VERSION@", text, name)
             self.assertNotIn("@DATE@", text, name)
@@ -121,14 +140,58 @@ class Release(unittest.TestCase):
                 self.assertLessEqual(len(lines), 10)
                 self.assertTrue(all(len(line) <= 45 for line in lines), "a description line over 45 columns")
             if name == "ODAMI.LSM":
-                self.assertEqual((lines[0], lines[-1]), (b"Begin3", b"End"))
-                self.assertIn("Version:        %s" % self.version, text)
+                fields = make_dist.LsmFields(text.replace("\r\n", "\n"))
+                self.assertEqual(fields["Version"], self.version)
+                self.assertEqual(fields["Entered-date"], time.strftime("%Y-%m-%d", time.gmtime(self.epoch)))
+                # There is no public site yet: no field may name one.
+                self.assertFalse(any(k.endswith("-site") for k in fields), fields)
         readme = dict((name, data) for name, _, data in self.Unzipped())["README.TXT"].decode("cp437")
         self.assertIn("O DA MI companion programs %s" % self.version, readme)
         for program in Expected[len(Texts):]:
             self.assertIn(program, readme)
-        for topic in ["80386", "KB", "machine=", "ERRORLEVEL", "O.CNF"]:
+        for topic in ["80386", "KB", "machine=", "ERRORLEVEL", "O.CNF", "Installing", "COPY A:\\*.* C:\\ODAMI",
+                      "FDINST INSTALL ODAMI.ZIP", "History", "odami-%s-src.zip" % self.version]:
             self.assertIn(topic, readme)
+
+    def test_the_source_zip_is_the_commits_tree_with_every_path_notice_names(self):
+        top = "odami-%s/" % self.version
+        with zipfile.ZipFile(self.paths[2]) as z:
+            names = z.namelist()
+            committed = subprocess.run(["git", "-C", make_dist.Root, "ls-tree", "-r", "--name-only", "HEAD"],
+                                       capture_output=True, text=True, check=True).stdout.split()
+            self.assertEqual(names, sorted(top + path for path in committed))
+            self.assertEqual(z.read(top + "VERSION"), subprocess.run(
+                ["git", "-C", make_dist.Root, "show", "HEAD:VERSION"], capture_output=True, check=True).stdout)
+        with open(os.path.join(make_dist.Root, "NOTICE"), encoding="utf-8") as f:
+            notice = f.read()
+        named = {p.rstrip(".") for p in re.findall(r"\b(?:providers|tools|music|setup|splash|platform)/[\w./-]*", notice)}
+        self.assertGreaterEqual(len(named), 5)
+        for path in named:
+            self.assertTrue(any(n == top + path or n.startswith(top + path.rstrip("/") + "/") for n in names), path)
+
+    def test_the_freedos_package_holds_the_release_in_its_layout(self):
+        files = dict((name, data) for name, _, data in self.Unzipped())
+        with open(self.paths[2], "rb") as f:
+            source = f.read()
+        expected = {"APPINFO/ODAMI.LSM": files["ODAMI.LSM"], "SOURCE/ODAMI/SOURCES.ZIP": source}
+        for name in Expected:
+            if name in Texts:
+                expected.setdefault("DOC/ODAMI/" + name, files[name])
+            else:
+                expected["PROGS/ODAMI/" + name] = files[name]
+        del expected["DOC/ODAMI/ODAMI.LSM"]
+        with zipfile.ZipFile(self.paths[3]) as z:
+            self.assertIsNone(z.testzip())
+            got = {i.filename: z.read(i) for i in z.infolist()}
+            self.assertTrue(all(i.compress_type == zipfile.ZIP_DEFLATED for i in z.infolist()))
+        self.assertEqual(sorted(got), sorted(expected))
+        for name, data in expected.items():
+            self.assertEqual(got[name], data, name)
+        # DOS names: every part 8.3, the package's name at most 8 characters.
+        for name in got:
+            for part in name.split("/"):
+                self.assertRegex(part, r"^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$", name)
+        self.assertEqual(os.path.basename(self.paths[3]), "odami.zip")
 
     def test_the_floppy_holds_the_same_files_under_its_label(self):
         image = self.paths[1]
