@@ -79,9 +79,11 @@ fonts-read:
 	@tools/ensure-packages.sh tesseract-ocr tesseract-ocr-kor unifont fonts-nanum python3-pil
 	@/usr/bin/python3 tools/fonts/read_hangul.py --jobs $(JOBS)
 
-# docs/settings.md anew from setup's tables (ocnf reference), after a change to them.
+# docs/settings.md anew from setup's tables (ocnf reference), and web/settings-file.js
+# (what the browser edition takes as O.CNF) from its record, after a change to them.
 settings-doc: host
 	@cp build/cmake-host/tools/ocnf/settings.md docs/settings.md
+	@cp build/cmake-host/tools/web/settings-file.js web/settings-file.js
 
 # The release: build/dist/odami-VERSION.zip, odami-VERSION.img (a 1.44 MB floppy) and SHA256SUMS.
 dist: dos

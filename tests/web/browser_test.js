@@ -1,9 +1,10 @@
 // The browser edition in a real browser: Debian's Chromium, driven by puppeteer-core,
-// loads build/web from a static server on 127.0.0.1. Every other address goes to a trap
-// proxy that records what was asked and answers nothing, so "no request left the
-// machine" is measured, not assumed. What the page's player shows is compared with the
-// host build's screens for the same keys (pcrun), and the O.CNF it hands out with the
-// host's file.
+// loads build/web from Python's plain static server (python3 -m http.server, as README
+// says to serve it: its own types, no charset), on 127.0.0.1. Every other address goes
+// to a trap proxy that records what was asked and answers nothing, so "no request left
+// the machine" is measured, not assumed. What the page's player shows is compared with
+// the host build's screens for the same keys (pcrun), and the O.CNF it hands out with
+// the host's file.
 'use strict';
 
 const childProcess = require('child_process');
@@ -20,11 +21,12 @@ const Options = {
   hostBin: path.join(Repo, 'build', 'host', 'bin'),
   chromium: '/usr/bin/chromium',
   only: '',  // run only the cases whose name contains this (and the network check)
-  pageShot: '',  // --page-shot FILE: a PNG of the whole page once setup's VGA main screen is up (the README's)
+  shots: '',  // --shots DIR: the page as a visitor sees it (web-page.png, web-tune3.png), for docs/
 };
 // --host-bin DIR sets Options.hostBin: a dashed name is the option's camelCase key.
 for (let i = 2; i + 1 < process.argv.length; i += 2)
   Options[process.argv[i].replace(/^--/, '').replace(/-(\w)/g, (_, c) => c.toUpperCase())] = process.argv[i + 1];
+for (const name of ['site', 'modules', 'hostBin', 'shots']) if (Options[name]) Options[name] = path.resolve(Options[name]);
 const puppeteer = require(path.join(Options.modules, 'puppeteer-core'));
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -32,29 +34,32 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'browser-test-'));
 
 // ---- the two servers -------------------------------------------------------------
 
-const ContentTypes = {
-  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.txt': 'text/plain', '.md': 'text/plain; charset=utf-8',
-};
-
 function listen(server) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server.address().port)));
 }
 
-// A plain file server over the site; `served` lists every request with its status.
+// Python's static file server over the site; `served` lists every request with its
+// status, from the server's own log.
 async function siteServer(root) {
   const served = [];
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://site').pathname);
-    const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
-    fs.readFile(file, (error, data) => {
-      const status = error || !file.startsWith(root) ? 404 : 200;
-      served.push({ name, status });
-      response.writeHead(status, { 'Content-Type': ContentTypes[path.extname(file).toLowerCase()] ?? 'application/octet-stream' });
-      response.end(status === 200 ? data : undefined);
-    });
+  const server = childProcess.spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', root, '0'],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  let log = '';
+  server.stderr.on('data', (data) => {
+    log += data;
+    for (let end; (end = log.indexOf('\n')) >= 0; log = log.slice(end + 1)) {
+      const request = /"(\w+) (\S+) HTTP\/[\d.]+" (\d{3})/.exec(log.slice(0, end));
+      if (request) served.push({ name: decodeURIComponent(request[2].split('?')[0]), status: Number(request[3]) });
+    }
   });
-  return { server, served, port: await listen(server) };
+  const port = await new Promise((resolve, reject) => {
+    server.stdout.on('data', (data) => {
+      const serving = /port (\d+)/.exec(String(data));
+      if (serving) resolve(Number(serving[1]));
+    });
+    server.on('exit', (code) => reject(new Error(`python3 -m http.server ended (status ${code})`)));
+  });
+  return { close: () => server.kill(), served, port };
 }
 
 // The browser's proxy for every address but the loopback: it records plain requests and
@@ -241,7 +246,13 @@ const PageKeys = { Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: '
 async function typeKeys(page, script) {
   let frame = await settle(page, null);
   for (const key of script.split(' ').filter(Boolean)) {
-    await page.keyboard.press(PageKeys[key]);
+    if (key.startsWith('Alt-')) {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press(key.slice(4).toLowerCase());
+      await page.keyboard.up('Alt');
+    } else {
+      await page.keyboard.press(PageKeys[key]);
+    }
     frame = await settle(page, frame);
   }
 }
@@ -277,6 +288,8 @@ const Machines = [
 // menu's save.
 const EditKeys = 'Down Enter Down Enter';
 const SaveKeys = 'Right End Up Enter';
+// The window a visitor of the page has at least: the whole player fits below the header.
+const Window = { width: 1280, height: 800 };
 
 // Each start loads the page anew.
 async function startFrom(page, action) {
@@ -301,19 +314,97 @@ async function downloadSettings(page, session) {
 
 const statusText = (page) => page.$eval('#status', (e) => e.textContent);
 
+// Waits until the status line says `words`.
+async function expectStatus(page, words, what, seconds = 15) {
+  let text = '';
+  for (const end = Date.now() + seconds * 1000; Date.now() < end; await sleep(200)) {
+    text = await statusText(page);
+    if (text.includes(words)) return;
+  }
+  throw new Error(`${what}: the status line says "${text}", not "${words}"`);
+}
+
+// The player's picture: shown whole in the window below the header, at a whole-pixel
+// scale no larger one of which would fit, centred, with no band around it.
+async function expectFittingPicture(page, what) {
+  const p = await page.evaluate(() => {
+    const canvas = document.querySelector('#screen canvas');
+    const shown = canvas.getBoundingClientRect();
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return { width: canvas.width, height: canvas.height, shown: { x: shown.x, y: shown.y + scrollY, w: shown.width, h: shown.height },
+      box: { x: box.x, y: box.y + scrollY, w: box.width, h: box.height }, page: document.documentElement.clientWidth,
+      full: document.fullscreenElement !== null, window: innerHeight };
+  });
+  const scale = p.shown.w / p.width;
+  const problems = [];
+  if (!Number.isInteger(scale) || p.shown.h !== p.height * scale) problems.push(`scaled ${p.shown.w}x${p.shown.h}, not a whole multiple`);
+  const room = p.full ? { w: p.page, h: p.window } : { w: p.page - 32, h: p.window - p.shown.y - 8 };
+  const fitting = Math.max(1, Math.floor(Math.min(room.w / p.width, room.h / p.height)));
+  if (scale !== fitting) problems.push(`at scale ${scale}, where ${fitting} fits`);
+  if (!p.full && p.shown.y + p.shown.h > Window.height) problems.push(`its bottom at ${p.shown.y + p.shown.h}, below the window`);
+  const centre = p.shown.x + p.shown.w / 2;
+  if (Math.abs(centre - p.page / 2) > 1) problems.push(`centred at ${centre}, not ${p.page / 2}`);
+  if (!p.full && (p.box.w !== p.shown.w || p.box.h !== p.shown.h)) problems.push(`in a ${p.box.w}x${p.box.h} box`);
+  if (problems.length) throw new Error(`${what} (${p.width}x${p.height}): ${problems.join('; ')}`);
+}
+
+async function shot(page, name) {
+  if (!Options.shots) return;
+  fs.mkdirSync(Options.shots, { recursive: true });
+  await page.screenshot({ path: path.join(Options.shots, name) });
+}
+
+// A settings file of the host's, saved after `keys` on the main screen.
+const hostSettings = (keys) => fs.readFileSync(path.join(hostSetup(`Down Enter ${keys} ${SaveKeys}`), 'O.CNF'));
+
+async function upload(page, name, bytes) {
+  const file = path.join(fs.mkdtempSync(path.join(scratch, 'upload-')), name);
+  fs.writeFileSync(file, bytes);
+  await (await page.$('#load')).uploadFile(file);
+}
+
 const Cases = [
-  ['setup reaches its adapter menu and its main screen on every machine', async ({ page }) => {
+  ['the page says what the programs are, and opened from disk it says how to serve it', async ({ page, site }) => {
+    const what = await page.$eval('#what', (e) => ({ text: e.textContent.replace(/\s+/g, ' '),
+      lines: e.getBoundingClientRect().height / parseFloat(getComputedStyle(e).lineHeight) }));
+    if (!/settings editor \(setup\)/.test(what.text) || what.lines > 1.5) {
+      throw new Error(`above the player, in ${what.lines.toFixed(1)} lines: "${what.text}"`);
+    }
+    await page.goto(`file://${path.join(path.resolve(Options.site), 'index.html')}`, { waitUntil: 'load' });
+    await expectStatus(page, 'python3 -m http.server', 'opened from disk');
+    const enabled = await page.$$eval('#setup button', (bs) => bs.filter((b) => !b.disabled).length);
+    if (enabled) throw new Error(`opened from disk, ${enabled} buttons still take clicks`);
+    await page.goto(site, { waitUntil: 'load' });
+  }],
+
+  ['the settings reference reads right as a plain server sends it', async ({ page, site }) => {
+    const type = await page.evaluate(() => fetch('settings.html').then((r) => r.headers.get('content-type')));
+    if (!/^text\/html/.test(type)) throw new Error(`settings.html comes as ${type}`);
+    await page.goto(`${site}settings.html`, { waitUntil: 'load' });
+    const reference = await page.evaluate(() => ({ charset: document.characterSet, text: document.body.innerText,
+      unresolved: [...document.querySelectorAll('a[href^="#"]')].map((a) => a.hash.slice(1)).filter((id) => !document.getElementById(id)) }));
+    // The speed's label as setup shows it, blanks and all.
+    if (reference.charset !== 'UTF-8' || !reference.text.includes('" 전송   속도"')) {
+      throw new Error(`the reference reads as ${reference.charset}: ${JSON.stringify(reference.text.slice(0, 200))}`);
+    }
+    if (reference.unresolved.length) throw new Error(`links to no heading: ${reference.unresolved.join(', ')}`);
+    await page.goto(site, { waitUntil: 'load' });
+  }],
+
+  ['setup reaches its adapter menu and its main screen on every machine, each fitting the window', async ({ page }) => {
     for (const m of Machines) {
       const host = hostSetup(`shot:menu.png ${m.keys} shot:main.png`, {}, m.mode);
       await startSetup(page, m.choice);
       await expectScreen(page, readPng(path.join(host, 'menu.png')), `${m.kind}text`, `${m.choice} adapter menu`);
+      await expectFittingPicture(page, `${m.choice} adapter menu`);
       await typeKeys(page, m.keys);
       await expectScreen(page, readPng(path.join(host, 'main.png')), `${m.kind}graphics`, `${m.choice} main screen`);
-      if (m.choice === 'vga' && Options.pageShot) await page.screenshot({ path: Options.pageShot, clip: { x: 0, y: 0, width: 800, height: 860 } });
+      await expectFittingPicture(page, `${m.choice} main screen`);
+      if (m.choice === 'vga') await shot(page, 'web-page.png');
     }
   }],
 
-  ['keys typed in the page save a setting, and the download is that O.CNF', async ({ page, session, state }) => {
+  ['keys typed in the page save a setting, the status line says so, and the download is that O.CNF', async ({ page, session, state }) => {
     const keys = `Down Enter ${EditKeys} ${SaveKeys}`;
     const host = hostSetup(`shot:menu.png ${keys}`);
     const expected = fs.readFileSync(path.join(host, 'O.CNF'));
@@ -323,6 +414,7 @@ const Cases = [
     // A key typed before setup's menu is up is lost: type once it shows.
     await expectScreen(page, readPng(path.join(host, 'menu.png')), 'text', 'adapter menu');
     await typeKeys(page, keys);
+    await expectStatus(page, 'saved: Download O.CNF', 'after the save');
     const downloaded = await downloadSettings(page, session);
     if (!downloaded.equals(expected)) {
       const at = [...expected].findIndex((byte, i) => downloaded[i] !== byte);
@@ -332,25 +424,39 @@ const Cases = [
     state.saved = downloaded;
   }],
 
-  ['a loaded O.CNF shows its values on the main screen', async ({ page, state }) => {
-    if (!state.saved) throw new Error('no O.CNF from the case before');
-    const file = path.join(scratch, 'O.CNF');
-    fs.writeFileSync(file, state.saved);
-    const host = hostSetup('shot:menu.png Down Enter shot:main.png', { 'O.CNF': state.saved });
-    const input = await page.$('#load');
-    await startFrom(page, () => input.uploadFile(file));
+  ['a loaded O.CNF, not the one on the drive, shows its values; Alt-X leaves it as it was', async ({ page, session, state }) => {
+    // Parity moved one down its list: a file the page has not seen.
+    const loaded = hostSettings('Down Down Enter Down Enter');
+    if (state.saved && loaded.equals(state.saved)) throw new Error('the file to load is the one on the drive');
+    const host = hostSetup('shot:menu.png Down Enter shot:main.png', { 'O.CNF': loaded });
+    await startFrom(page, () => upload(page, 'O.CNF', loaded));
     await expectScreen(page, readPng(path.join(host, 'menu.png')), 'text', 'adapter menu');
     await typeKeys(page, 'Down Enter');
     await expectScreen(page, readPng(path.join(host, 'main.png')), 'graphics', 'main screen with the loaded O.CNF');
+    await typeKeys(page, 'Alt-X');
+    await expectStatus(page, 'left without saving', 'after Alt-X');
+    if (!(await downloadSettings(page, session)).equals(loaded)) throw new Error('after Alt-X the download is not the loaded file');
+  }],
+
+  ['Load O.CNF refuses a file that is not one, and says what a short one leaves out', async ({ page }) => {
+    const readme = Buffer.from('O DA MI companion programs\r\n'.repeat(40));
+    const before = await page.evaluate(() => sessionStorage.getItem('odami-settings'));
+    await upload(page, 'README.TXT', readme);
+    await expectStatus(page, 'README.TXT is not a settings file', 'a text loaded as O.CNF');
+    if ((await page.evaluate(() => sessionStorage.getItem('odami-settings'))) !== before) throw new Error('the refused file was kept');
+    const short = hostSettings('').subarray(0, 300);
+    await startFrom(page, () => upload(page, 'O.CNF', short));
+    await expectStatus(page, 'O.CNF is 300 bytes, not 567: setup keeps its defaults', 'a short O.CNF');
   }],
 
   ['the splash picture is shown until a key', async ({ page }) => {
     const host = hostRun('splview', [], 'shot:picture.png', { 'SPLASH.COM': path.join(Options.hostBin, 'splash') });
     await startFrom(page, () => page.click('#splash'));
+    await expectStatus(page, 'any key ends it', 'the splash picture');
     await expectScreen(page, readPng(path.join(host, 'picture.png')), 'graphics', 'splash picture');
   }],
 
-  ['each tune plays on the speaker from its button', async ({ page }) => {
+  ['each tune plays from its button on a clean screen with its line, also in full screen', async ({ page }) => {
     for (const tune of ['tune3', 'musicbox']) {
       await startFrom(page, () => page.click(`#${tune}`));
       let loudest = 0;
@@ -362,6 +468,23 @@ const Cases = [
         })));
       }
       if (loudest < 0.05) throw new Error(`${tune}: the page's sound stays silent (peak ${loudest.toFixed(3)})`);
+      if (tune !== 'tune3') continue;
+      // The text screen holds our line and the cursor under it: no banner of the emulator's.
+      const line = 'tune3 is playing; any key stops it';
+      await expectStatus(page, line, tune);
+      const cells = textCells(await playerFrame(page), colour);
+      const inked = (row) => cells.slice(row * 80, row * 80 + 80).filter((c) => !c.endsWith('/-')).length;
+      const below = [...Array(23).keys()].reduce((n, row) => n + inked(row + 2), 0);
+      if (inked(0) !== line.replace(/ /g, '').length || below !== 0) {
+        throw new Error(`the screen has ${inked(0)} written cells on its first row and ${below} below the cursor`);
+      }
+      await expectFittingPicture(page, tune);
+      await shot(page, 'web-tune3.png');
+      await page.click('#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement?.id === 'screen', { timeout: 5000 });
+      await sleep(300);
+      await expectFittingPicture(page, `${tune} in full screen`);
+      await page.evaluate(() => document.exitFullscreen());
     }
   }],
 ];
@@ -405,14 +528,15 @@ async function main() {
     page.on('request', (request) => requested.push(request.url()));
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
-    await page.setViewport({ width: 800, height: 1000 });
+    await page.setViewport(Window);
     await page.evaluateOnNewDocument(tapSpeakers);
-    await page.goto(`http://127.0.0.1:${site.port}/`, { waitUntil: 'load' });
+    const address = `http://127.0.0.1:${site.port}/`;
+    await page.goto(address, { waitUntil: 'load' });
     const state = {};
     for (const [name, run] of Cases.filter(([n]) => n.includes(Options.only))) {
       const started = Date.now();
       try {
-        await run({ page, session, state });
+        await run({ page, session, state, site: address });
         passed += 1;
         console.log(`ok   ${name} (${Math.round((Date.now() - started) / 1000)} s)`);
       } catch (error) {
@@ -424,13 +548,13 @@ async function main() {
 
     // Every address the page or the browser asked for, and what the site served.
     const name = 'the page loads everything from the site and no request leaves the machine';
-    const elsewhere = requested.filter((url) => !url.startsWith(`http://127.0.0.1:${site.port}/`) && !/^(blob|data):/.test(url));
-    const missing = site.served.filter((r) => r.status !== 200).map((r) => r.name);
+    const elsewhere = requested.filter((url) => !url.startsWith(address) && !/^(blob|data|file):/.test(url));
+    const missing = site.served.filter((r) => r.status !== 200 && r.status !== 304).map((r) => r.name);
     const problems = [...trap.asked.map((a) => `asked the network: ${a}`), ...elsewhere.map((u) => `requested ${u}`),
       ...missing.map((n) => `not on the site: ${n}`), ...errors.map((e) => `page error: ${e}`)];
     // The page's own links to the site must lead somewhere.
     const links = await page.$$eval('a[href]', (as) => as.map((a) => a.href));
-    for (const link of links.filter((href) => href.startsWith(`http://127.0.0.1:${site.port}/`))) {
+    for (const link of links.filter((href) => href.startsWith(address))) {
       const got = await page.evaluate((url) => fetch(url).then((r) => r.status), link);
       if (got !== 200) problems.push(`the link ${link} gives ${got}`);
     }
@@ -446,7 +570,7 @@ async function main() {
     }
   } finally {
     await browser.close();
-    site.server.close();
+    site.close();
     trap.server.close();
   }
   if (failed) console.log(`failure screenshots in ${scratch}`);
