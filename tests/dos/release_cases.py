@@ -23,7 +23,7 @@ def floppy_file(image, name):
 
 @case
 def setup_runs_from_the_release_floppy_and_saves_onto_it(ctx):
-    _, image, _ = make_dist.MakeDist(ctx.dos_bin, os.path.join(ctx.scratch, "dist"))
+    image = make_dist.MakeDist(ctx.dos_bin, os.path.join(ctx.scratch, "dist")).image
     with open(image, "rb") as f:
         pristine = f.read()
     # C: holds only the image (and the runner's own programs): no ODAMI.FNT but the

@@ -13,6 +13,7 @@ within 79 columns (TYPE on an 80-column screen wraps a line of 80 and adds a bla
 one). The image is made with mtools (mformat, mcopy), without root or a loop device.
 """
 import argparse
+import collections
 import hashlib
 import io
 import os
@@ -56,6 +57,10 @@ RootDirectoryOffset = 0x2600  # 1.44 MB FAT12: boot sector, two 9-sector FATs
 
 class DistError(Exception):
     pass
+
+
+# What MakeDist writes: the paths of the release's files.
+Release = collections.namedtuple("Release", "zip image source package sums")
 
 
 def Version():
@@ -234,8 +239,7 @@ def Sha256(path):
 
 
 def MakeDist(dosBin, out):
-    """Writes the release into `out`; returns the paths of the zip, the image, the source
-    zip, the FreeDOS package and the sums."""
+    """Writes the release into `out`; returns the Release's paths."""
     version, epoch = Version(), BuildEpoch()
     files = ReleaseFiles(dosBin, version, epoch)
     os.makedirs(out, exist_ok=True)
@@ -251,7 +255,7 @@ def MakeDist(dosBin, out):
     with open(sumsPath, "w", encoding="ascii", newline="\n") as f:
         for p in (zipPath, imagePath, sourcePath, packagePath):
             f.write("%s  %s\n" % (Sha256(p), os.path.basename(p)))
-    return zipPath, imagePath, sourcePath, packagePath, sumsPath
+    return Release(zipPath, imagePath, sourcePath, packagePath, sumsPath)
 
 
 def main():

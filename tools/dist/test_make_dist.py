@@ -108,7 +108,7 @@ class Release(unittest.TestCase):
         self.assertEqual(lines, expected)
 
     def Unzipped(self):
-        with zipfile.ZipFile(self.paths[0]) as z:
+        with zipfile.ZipFile(self.paths.zip) as z:
             self.assertIsNone(z.testzip())
             return [(i.filename, i.date_time, z.read(i)) for i in z.infolist()]
 
@@ -155,7 +155,7 @@ class Release(unittest.TestCase):
 
     def test_the_source_zip_is_the_commits_tree_with_every_path_notice_names(self):
         top = "odami-%s/" % self.version
-        with zipfile.ZipFile(self.paths[2]) as z:
+        with zipfile.ZipFile(self.paths.source) as z:
             names = z.namelist()
             committed = subprocess.run(["git", "-C", make_dist.Root, "ls-tree", "-r", "--name-only", "HEAD"],
                                        capture_output=True, text=True, check=True).stdout.split()
@@ -171,7 +171,7 @@ class Release(unittest.TestCase):
 
     def test_the_freedos_package_holds_the_release_in_its_layout(self):
         files = dict((name, data) for name, _, data in self.Unzipped())
-        with open(self.paths[2], "rb") as f:
+        with open(self.paths.source, "rb") as f:
             source = f.read()
         expected = {"APPINFO/ODAMI.LSM": files["ODAMI.LSM"], "SOURCE/ODAMI/SOURCES.ZIP": source}
         for name in Expected:
@@ -180,7 +180,7 @@ class Release(unittest.TestCase):
             else:
                 expected["PROGS/ODAMI/" + name] = files[name]
         del expected["DOC/ODAMI/ODAMI.LSM"]
-        with zipfile.ZipFile(self.paths[3]) as z:
+        with zipfile.ZipFile(self.paths.package) as z:
             self.assertIsNone(z.testzip())
             got = {i.filename: z.read(i) for i in z.infolist()}
             self.assertTrue(all(i.compress_type == zipfile.ZIP_DEFLATED for i in z.infolist()))
@@ -191,10 +191,10 @@ class Release(unittest.TestCase):
         for name in got:
             for part in name.split("/"):
                 self.assertRegex(part, r"^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$", name)
-        self.assertEqual(os.path.basename(self.paths[3]), "odami.zip")
+        self.assertEqual(os.path.basename(self.paths.package), "odami.zip")
 
     def test_the_floppy_holds_the_same_files_under_its_label(self):
-        image = self.paths[1]
+        image = self.paths.image
         self.assertEqual(os.path.getsize(image), 1440 * 1024)
         with open(image, "rb") as f:
             boot = f.read(512)
