@@ -16,6 +16,10 @@ greedy search over all composed syllables, so that:
 
 Pieces drawn by hand (the `drawn` argument) replace the fitted ones and are
 never changed.
+
+Column 0 is the space between syllables on a line (ClearLeftColumn): a bold
+letter that grew into it moves a column right where that brings it next to no
+other letter, and a vowel's bar gives up its pixel there.
 """
 import os
 import sys
@@ -91,6 +95,41 @@ class Syllable:
         self.keys = keys
         self.ks = ks
         self.rivals = ()
+
+
+def _Around(value):
+    """A cell's ink with its eight neighbours."""
+    wide = value | Left(value) | Right(value)
+    return wide | (wide << 16) & Full | wide >> 16
+
+
+def ClearLeftColumn(pieces, layout, fixed=()):
+    """{key: rows} with column 0 left blank where the letters allow: an initial
+    or final with ink there moves one column right unless that brings it next
+    to another letter of a syllable it is used in; a vowel's bars lose their
+    pixel there. Pieces in `fixed` are kept as they are."""
+    cells = {k: CellToInt(v) for k, v in pieces.items()}
+    beside = {}  # key -> the ink of the other letters, one value a syllable
+    for cp in measures.AllSyllables:
+        keys = rules.Uses(layout, *rules.SyllableJamo(cp))
+        for key in keys:
+            rest = 0
+            for other in keys:
+                if other != key:
+                    rest |= cells[other]
+            beside.setdefault(key, []).append(rest)
+    out = dict(pieces)
+    for key, value in cells.items():
+        if key in fixed or not value & _LeftColumn:
+            continue
+        if key[0] == 1:
+            out[key] = [row & 0x7FFF if any(start == 0 and end >= 2 for start, end in measures.Runs(row)) else row
+                        for row in pieces[key]]
+        elif not value & _RightColumn:
+            moved = Right(value)
+            if not any(_Around(moved) & rest and not _Around(value) & rest for rest in beside.get(key, ())):
+                out[key] = IntToCell(moved)
+    return out
 
 
 class BoldSearch:

@@ -527,7 +527,8 @@ def main(argv=None):
         with open(DrawnPath, encoding="utf-8") as f:
             drawn = dict(hangul_sets.ParsePieces(f.read(), DrawnPath))
         bold = bold_hangul.BoldSearch({k: IntToCell(v) for k, v in fit.pieces.items()}, 0, reference, drawn, log)
-        pieces = {k: CellToInt(v) for k, v in bold.Run().items()}
+        bold = bold_hangul.ClearLeftColumn(bold.Run(), 0, fixed=drawn)
+        pieces = {k: CellToInt(v) for k, v in bold.items()}
     AddOldHangul(pieces, 0)
     os.makedirs(args.out_dir, exist_ok=True)
     WriteSet(path, 0, pieces, About)

@@ -153,6 +153,23 @@ class Bold(unittest.TestCase):
             got = format(bold_hangul.BoldRow(value, right), "016b").replace("1", "#").replace("0", ".")
             self.assertEqual(got, bold.ljust(16, "."), (row, right))
 
+    def test_left_column_kept_for_the_space_between_syllables(self):
+        mieum, a, e, wa = (0, 0, 6), (1, 1, 0), (1, 1, 5), (1, 1, 9)
+        cases = [  # ㅁ, ㅔ beside it, ㅁ after, ㅘ's bar, the bar after
+            ("#####", "..........##", ".#####", "########.##", ".#######.##"),
+            ("#####", "......##", "#####", "##.....", "##....."),  # ㅁ would touch ㅔ; no bar
+        ]
+        for mieumRow, eRow, mieumAfter, waRow, waAfter in cases:
+            pieces = {key: [0] * 16 for key in hangul_sets.PieceOrder(0)}
+            pieces[mieum] = rules.IntToCell(Cell(mieumRow))
+            pieces[a] = rules.IntToCell(Cell("..........##"))
+            pieces[e] = rules.IntToCell(Cell(eRow))
+            pieces[wa] = rules.IntToCell(Cell("", waRow))
+            cleared = bold_hangul.ClearLeftColumn(pieces, 0)
+            self.assertEqual(CellToInt(cleared[mieum]), Cell(mieumAfter), mieumRow)
+            self.assertEqual(CellToInt(cleared[wa]), Cell("", waAfter), waRow)
+            self.assertEqual(bold_hangul.ClearLeftColumn(pieces, 0, fixed={mieum})[mieum], pieces[mieum])
+
 
 class LetterSheets(unittest.TestCase):
     def test_rejects(self):
