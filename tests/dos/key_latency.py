@@ -52,7 +52,7 @@ def KeyNames(script):
 def DosTimes(emulator, machine, keys, args, scratch):
     ctx = cases.Context(emulator, args.dos_bin, args.dos_tests_bin, args.host_bin, os.path.join(scratch, emulator + machine))
     result = ctx.run(["SETUP.COM"], {"SETUP.COM": ctx.binary("SETUP.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT")},
-                     keys=keys, machine=machine, time_keys=True)
+                     keys=keys, machine=machine, cycles=f"fixed {args.cycles}", time_keys=True)
     return keyfeed.KeyTimes(result.read("KEYTIME.BIN"))
 
 
@@ -138,6 +138,7 @@ def Profile(args, scratch):
 def main():
     parser = argparse.ArgumentParser()
     cases.binary_options(parser)
+    parser.add_argument("--cycles", type=int, default=3000, help="the emulated CPU's speed (cycles=fixed N)")
     parser.add_argument("--profile", metavar="KEYS", help="profile setup over this key script")
     parser.add_argument("--less", default="Down Enter Alt-X", help="for --profile: the keys taken out")
     parser.add_argument("--emulator", default="dosbox-x", help="for --profile")

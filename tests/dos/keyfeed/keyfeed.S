@@ -50,6 +50,7 @@ _start:
     .set TimedMax, 512          # keys timed at most; 8 bytes each
     .set PitCommand, 0x43
     .set PitChannel0, 0x40
+    .set StandardHandles, 5     # 0 to 4: input, output, error, AUX and PRN
 
 oldInt16:   .long 0
 oldInt21:   .long 0
@@ -321,36 +322,63 @@ Stamp:
     ret
 
 # WriteTimes: writes the stamps taken so far to KEYTIME.BIN, and the profile to
-# KEYPROF.BIN when profiling; a file that cannot be made is left out. Input: DS = CS. Output: none. Clobbers: AX, BX, CX, DX.
+# KEYPROF.BIN when profiling; a file that cannot be made is left out. Input: DS = CS.
+# Output: none. Clobbers: AX, BX, CX, DX.
 WriteTimes:
-    movb $0x3C, %ah
-    xorw %cx, %cx
+    pushw %si
     movw $timeFile, %dx
-    int $0x21
-    jc 1f
-    movw %ax, %bx
+    movw $timeTable, %si
     movw timeNext, %cx
-    subw $timeTable, %cx
-    movw $timeTable, %dx
-    movb $0x40, %ah
-    int $0x21
-    movb $0x3E, %ah
-    int $0x21
-1:  cmpb $0, profiling
-    je 2f
+    subw %si, %cx
+    call WriteFile
+    cmpb $0, profiling
+    je 1f
+    movw $profileFile, %dx
+    movw $profileTable, %si
+    movw $ProfileBuckets * 2, %cx
+    call WriteFile
+1:  popw %si
+    ret
+
+# WriteFile: makes the file named at DS:DX and writes the CX bytes at DS:SI into it,
+# through a handle above the standard ones: at a program's end its standard output
+# may be closed already (STEP.COM closes it), and DOSBox-X's console shows whatever
+# goes through handle 1, whatever that handle names then. The standard handles the
+# file was given meanwhile are closed again. Input: DS = CS. Output: none.
+# Clobbers: AX, BX, CX, DX.
+WriteFile:
+    pushw %cx
     movb $0x3C, %ah
     xorw %cx, %cx
-    movw $profileFile, %dx
     int $0x21
-    jc 2f
+    popw %cx
+    jc 4f
+    xorw %dx, %dx           # the standard handles held, on the stack
+1:  cmpw $StandardHandles, %ax
+    jae 2f
+    pushw %ax
+    incw %dx
     movw %ax, %bx
-    movw $ProfileBuckets * 2, %cx
-    movw $profileTable, %dx
+    movb $0x45, %ah         # another handle of the file: the lowest one free
+    int $0x21
+    jnc 1b
+    jmp 3f                  # none: the file stays empty
+2:  movw %ax, %bx
+    pushw %dx
+    movw %si, %dx
     movb $0x40, %ah
     int $0x21
     movb $0x3E, %ah
     int $0x21
-2:  ret
+    popw %dx
+3:  testw %dx, %dx
+    jz 4f
+    popw %bx
+    movb $0x3E, %ah
+    int $0x21
+    decw %dx
+    jmp 3b
+4:  ret
 
 timeFile:   .asciz "KEYTIME.BIN"
 profileFile: .asciz "KEYPROF.BIN"
