@@ -6,7 +6,7 @@ SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 build = cmake --build --preset $(1) -j $(JOBS) | { grep --line-buffered -v -e '\] Built target ' -e '^Consolidate compiler generated dependencies' || true; }
 
-.PHONY: all dos host node web test run run-dos demo goldens mutate dist fuzz fonts-read settings-doc clean
+.PHONY: all dos host release node web test run run-dos demo goldens mutate dist fuzz fonts-read settings-doc clean
 
 all: dos host
 
@@ -19,6 +19,13 @@ host:
 	@tools/ensure-packages.sh host $(EXTRA_PACKAGES)
 	@cmake --preset host $(TEST_OPTIONS) >/dev/null
 	@$(call build,host)
+
+# The host programs optimised and without the sanitizers, in build/release/bin: what
+# make run and make demo show (the tests keep the checked build of build/host/bin).
+release:
+	@tools/ensure-packages.sh host
+	@cmake --preset release >/dev/null
+	@$(call build,release)
 
 # The npm packages that package-lock.json pins: DOSBox-X for the DOS tests, js-dos for
 # the browser edition, puppeteer-core for its test.
@@ -53,8 +60,8 @@ fuzz:
 	@cmake --build --preset fuzz --target fuzzers -j $(JOBS)
 	@tools/run-fuzzers.sh build/cmake-fuzz $(FUZZ_SECONDS)
 
-run: host
-	@tools/run-setup.sh
+run: release
+	@tools/run-setup.sh build/release/bin
 
 # setup in a DOSBox window on the machine that ADAPTER names (vga, ega or hercules).
 ADAPTER ?= vga
@@ -62,8 +69,8 @@ run-dos: dos
 	@tools/ensure-packages.sh dosbox
 	@tools/run-dos.sh $(ADAPTER)
 
-demo: host
-	@python3 tools/demo/screens.py demo build/demo
+demo: release
+	@python3 tools/demo/screens.py demo build/demo --host-bin "$(CURDIR)/build/release/bin"
 
 # The golden screens (tests/goldens/) made anew from the host build, with a difference
 # image of every picture that changed in build/goldens-diff/ to look at before committing.
