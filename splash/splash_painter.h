@@ -8,3 +8,5 @@
 int PaintSplash(int argc, char** argv);
 // The same for any stream of the picture's run-length code.
 int PaintSplashStream(int argc, char** argv, const uint8_t* stream, uint16_t length);
+// Expands the stream into the four planes (splash_planes.cpp, splash_planes_dos.S).
+void PaintPlanes(const uint8_t* stream, uint16_t length);

@@ -56,6 +56,26 @@ def DosTimes(emulator, machine, keys, args, scratch):
     return keyfeed.KeyTimes(result.read("KEYTIME.BIN"))
 
 
+# In SPLASH.COM's place, a program that ends at once (MOV AX, 4C00h; INT 21h).
+SPLASH_STANDIN = bytes([0xB8, 0x00, 0x4C, 0xCD, 0x21])
+
+
+def SplashMs(emulator, args, scratch):
+    """The milliseconds SPLASH.COM takes to paint its picture into mode 10h: KEYEDRUN.COM's
+    time from its first key to its second, which it reads before and after running
+    SPLASH.COM $, less the same with SPLASH_STANDIN (DOS loading and ending a program)."""
+    times = []
+    for splash in ("SPLASH.COM", SPLASH_STANDIN):
+        ctx = cases.Context(emulator, args.dos_bin, args.dos_tests_bin, args.host_bin,
+                            os.path.join(scratch, f"splash{emulator}{len(times)}"))
+        files = {"KEYEDRUN.COM": ctx.binary("KEYEDRUN.COM"),
+                 "SPLASH.COM": ctx.binary(splash) if isinstance(splash, str) else splash}
+        result = ctx.run(["KEYEDRUN.COM 16 SPLASH.COM $"], files, keys="Esc Esc", cycles=f"fixed {args.cycles}",
+                         time_keys=True)
+        times.append(keyfeed.KeyTimes(result.read("KEYTIME.BIN"))[0])
+    return times[0] - times[1]
+
+
 def HostCosts(mode, keys, args, scratch):
     """Per key (video bytes read, written) under pcrun, from its --key-log."""
     ctx = cases.Context(None, args.dos_bin, args.dos_tests_bin, args.host_bin, os.path.join(scratch, f"host{mode}"))

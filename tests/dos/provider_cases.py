@@ -3,6 +3,7 @@ import os
 import sys
 
 from cases import case, expect
+from runner import Shell
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(REPO, "tools", "demo"))
@@ -93,6 +94,39 @@ def splash_paints_the_ega_planes(ctx):
     ega = ctx.run(["PLNDUMP.COM SPLASH.COM $"], files, machine="ega")
     expect(ega.statuses == [0], f"EGA: status {ega.statuses}")
     expect(ega.read("PLANES.BIN")[:-1] == planes, "EGA: the planes differ from the picture")
+
+
+# Streams that take the painter's other ways, each (what, stream): the DOS painter is
+# written for DOS alone (splash/splash_planes_dos.S), the host's is its portable twin.
+SPLASH_STREAMS = [
+    ("a run of 0, a run of 1 and a literal", bytes([0xC0, 0x55, 0xC1, 0xE3, 0x07])),
+    ("a run from plane 1 into plane 2", bytes([0x01] * (80 + 75) + [0xCA, 0x22])),
+    ("a run from plane 3 into the next scan line", bytes([0x01] * (3 * 80 + 75) + [0xCA, 0x33])),
+    ("a run code without its value byte", bytes([0x10] * (6 * 80 + 1) + [0xC5])),
+    ("runs that end at a plane-row's end", bytes([0xFF, 0x11, 0xD1, 0x11])),
+    ("a stream past scan line 349", bytes([0xFF, 0x0F] * (350 * 320 // 63 + 2) + [0x2A, 0x2A])),
+]
+
+
+@case
+def splash_paints_any_stream_as_on_the_host(ctx):
+    files = {"PLNDUMP.COM": ctx.binary("PLNDUMP.COM"), "SPLSTRM.COM": ctx.binary("SPLSTRM.COM")}
+    steps = []
+    for i, (_, stream) in enumerate(SPLASH_STREAMS):
+        files[f"S{i}.BIN"] = stream
+        steps += [f"PLNDUMP.COM SPLSTRM.COM S{i}.BIN", Shell(f"REN PLANES.BIN P{i}.BIN")]
+    result = ctx.run(steps, files)
+    expect(result.statuses == [0] * len(SPLASH_STREAMS), f"statuses {result.statuses}")
+    for i, (what, stream) in enumerate(SPLASH_STREAMS):
+        status, host = ctx.host_run(["plane_dump", ctx.host_binary("splash_stream"), f"S{i}.BIN"],
+                                    {f"S{i}.BIN": stream})
+        expect(status == 0, f"{what}: host status {status}")
+        with open(os.path.join(host, "PLANES.BIN"), "rb") as f:
+            expected = f.read()
+        planes = result.read(f"P{i}.BIN")
+        expect(planes[:-1] == expected[:-1], f"{what}: the planes differ from the host's")
+        expect(planes[-1] & 0x0F == expected[-1] & 0x0F,
+               f"{what}: Map Mask {planes[-1]:#x}, on the host {expected[-1]:#x}")
 
 
 @case

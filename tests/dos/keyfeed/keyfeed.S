@@ -12,8 +12,9 @@
 # the key enters the buffer for the program to the program's next key read or test
 # with the buffer empty, on the tick count and PIT channel 0 (set to mode 2 so that its
 # count falls evenly through each tick). Whenever a program ends it writes KEYTIME.BIN:
-# per key two stamps (tick low word, channel 0 count), four words; the key that ended
-# the program has the first only.
+# per key two stamps (tick low word, channel 0 count), four words; a key after which
+# the program that read it ended has the first only (a child's end in between does
+# not end the key's time).
 #
 # With bit 14 as well it profiles the program instead: PIT channel 0 interrupts 256
 # times a tick (the BIOS still gets every 256th), and while a key is being answered
@@ -115,6 +116,14 @@ Int21:
     popw %bx
     popw %ax
 2:  movb $1, %cs:inDos
+    pushw %bp               # the program that read the key being answered ends: the
+    movw %sp, %bp           # key has no next wait (a child of that program may end
+    pushw %ax               # meanwhile: the key's time goes on)
+    movw 4(%bp), %ax        # BP, then the caller's IP and CS
+    cmpw %cs:sampled, %ax
+    popw %ax
+    popw %bp
+    jne 3f
     movb $0, %cs:awaiting   # nothing more to time or sample for that key
     jmp 3f
 1:  cmpb $0, %cs:passThrough
