@@ -33,6 +33,23 @@ void FarPoke16(FarPtr p, uint16_t value);
 uint8_t InB(uint16_t port);
 void OutB(uint16_t port, uint8_t value);
 #endif
+// ---- Walks over one segment -----------------------------------------------------
+// A walk of many accesses to one segment (a glyph down the screen, a box's shadow, the
+// pieces of a syllable) names the segment once with UseSegment and then reaches
+// base + offset, where offset is a step of the walk that the DOS build folds into the
+// instruction (base + offset stays below 0x10000: nothing wraps). On DOS the segment
+// stays in FS, so the walk loads it once rather than at every access; FarPeek* and
+// FarPoke* load FS themselves, and the host keeps the segment the same way: a walk
+// with one of them between UseSegment and its last access reaches the wrong segment
+// on both builds. The far copies and fills leave it alone.
+#if !defined(PC_TARGET_DOS)
+void UseSegment(uint16_t segment);
+uint8_t SegmentPeek8(uint16_t base, uint16_t offset);
+uint32_t SegmentPeek32(uint16_t base, uint16_t offset);  // little-endian
+void SegmentPoke8(uint16_t base, uint16_t offset, uint8_t value);
+void SegmentPoke16(uint16_t base, uint16_t offset, uint16_t value);
+#endif
+
 void FarCopyIn(void* dst, FarPtr src, uint16_t count);         // far -> near
 void FarCopyOut(FarPtr dst, const void* src, uint16_t count);  // near -> far
 void FarCopy(FarPtr dst, FarPtr src, uint16_t count);          // far -> far, apart

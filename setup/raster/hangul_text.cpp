@@ -57,7 +57,7 @@ const uint8_t* GlyphBytes() { return reinterpret_cast<const uint8_t*>(GlyphBuffe
 
 // Builds the syllable's cell in GlyphBuffer: initial, vowel and final piece, the first
 // present one copied and the others ORed over it. A code without any piece is a blank.
-void ComposeSyllable(uint8_t first, uint8_t second, int16_t layout) {
+[[gnu::flatten]] void ComposeSyllable(uint8_t first, uint8_t second, int16_t layout) {
   auto code = static_cast<uint16_t>((first & 0x7F) << 8 | second);
   uint8_t piece[3] = {InitialTable[code >> 10], MedialTable[code >> 5 & 0x1F], FinalTable[second & 0x1F]};
   const uint8_t* variant = VariantTable[layout];
@@ -84,7 +84,7 @@ void ComposeSyllable(uint8_t first, uint8_t second, int16_t layout) {
     for (uint16_t& word : GlyphBuffer) word = 0;
 }
 
-void ApplyPolarity(uint16_t words) {
+[[gnu::flatten]] void ApplyPolarity(uint16_t words) {
   if (InverseVideo) CopyInvertedWords(GlyphBuffer, GlyphBuffer, words);
 }
 
@@ -131,7 +131,7 @@ int16_t PrintText(int16_t x, int16_t y, const char* format, ...) {
   return static_cast<int16_t>(count);
 }
 
-void DrawAscii(int16_t x, int16_t y, uint8_t c) {
+[[gnu::flatten]] void DrawAscii(int16_t x, int16_t y, uint8_t c) {
   auto glyph = static_cast<uint16_t>(c >= 0x80 ? SymbolHighBytes + (c - 0x80) * 16 : LatinStart + (c - 0x20) * 16);
   CopyWords(FarAdd(fontBuffers.latin, glyph), GlyphBuffer, GlyphWords8);
   ApplyPolarity(GlyphWords8);
@@ -140,7 +140,7 @@ void DrawAscii(int16_t x, int16_t y, uint8_t c) {
 
 // half: 0 the left byte column only, 1 the right one only (drawn at column
 // (x >> 3) + 1), 2 the whole cell.
-void DrawHangul(int16_t x, int16_t y, uint8_t first, uint8_t second, int16_t layout, int16_t half) {
+[[gnu::flatten]] void DrawHangul(int16_t x, int16_t y, uint8_t first, uint8_t second, int16_t layout, int16_t half) {
   if (first == SpecialLead && second >= 0x80)
     CopyWords(FarAdd(fontBuffers.special, static_cast<uint16_t>((second - 0x80) * PieceBytes)), GlyphBuffer,
               GlyphWords16);
@@ -154,17 +154,40 @@ void DrawHangul(int16_t x, int16_t y, uint8_t first, uint8_t second, int16_t lay
     PutGlyphHalf(static_cast<int16_t>(column + half), y, GlyphBytes(), half);
 }
 
+// The word operations go two words at a time through one walk over the source's
+// segment, and are inlined and unrolled where the count is known: every cell drawn
+// comes through here.
 void CopyWords(FarPtr source, uint16_t* destination, uint16_t count) {
-  FarCopyIn(destination, source, static_cast<uint16_t>(count * 2));
+  UseSegment(source.seg);
+  uint16_t i = 0;
+#pragma GCC unroll 8
+  for (; i + 2 <= count; i = static_cast<uint16_t>(i + 2)) {
+    uint32_t pair = SegmentPeek32(source.off, static_cast<uint16_t>(2 * i));
+    __builtin_memcpy(destination + i, &pair, 4);
+  }
+  if (i < count)
+    destination[i] = static_cast<uint16_t>(SegmentPeek8(source.off, static_cast<uint16_t>(2 * i)) |
+                                           SegmentPeek8(source.off, static_cast<uint16_t>(2 * i + 1)) << 8);
 }
 
 void OrWords(FarPtr source, uint16_t* destination, uint16_t count) {
-  for (uint16_t i = 0; i < count; ++i, source = FarAdd(source, 2)) destination[i] |= FarPeek16(source);
+  UseSegment(source.seg);
+  uint16_t i = 0;
+#pragma GCC unroll 8
+  for (; i + 2 <= count; i = static_cast<uint16_t>(i + 2)) {
+    uint32_t pair;
+    __builtin_memcpy(&pair, destination + i, 4);
+    pair |= SegmentPeek32(source.off, static_cast<uint16_t>(2 * i));
+    __builtin_memcpy(destination + i, &pair, 4);
+  }
+  if (i < count)
+    destination[i] = static_cast<uint16_t>(destination[i] | SegmentPeek8(source.off, static_cast<uint16_t>(2 * i)) |
+                                           SegmentPeek8(source.off, static_cast<uint16_t>(2 * i + 1)) << 8);
 }
 
 void CopyInvertedWords(const uint16_t* source, uint16_t* destination, uint16_t count) {
-  // Two words at a time: every glyph on an inverse screen passes through here.
   uint16_t i = 0;
+#pragma GCC unroll 8
   for (; i + 2 <= count; i = static_cast<uint16_t>(i + 2)) {
     uint32_t pair;
     __builtin_memcpy(&pair, source + i, 4);

@@ -16,7 +16,8 @@ constexpr uint16_t NormalBankStep[6] = {0x2000, 0x2000, 0x2000, 0xA050, 0x2000, 
 constexpr uint16_t AlternateBankBase[4] = {0x0000, 0x4000, 0x2000, 0x6000};
 constexpr uint16_t AlternateBankStep[6] = {0x4000, 0xE000, 0x4000, 0xA050, 0x4000, 0xE000};
 
-// The scan line that a line drawing is on, carried from line to line without recomputing.
+// The scan line that a line drawing is on, carried from line to line without
+// recomputing; its segment is the walk's (UseSegment) from construction on.
 class LineCursor {
  public:
   LineCursor(int16_t y, bool down) : down_(down) {
@@ -30,6 +31,7 @@ class LineCursor {
       // (entry 0 equals entry 2), so subtracting them walks up.
       phase_ = static_cast<uint16_t>(down ? y & 3 : 3 - (y & 3));
     }
+    UseSegment(segment_);
   }
 
   [[gnu::always_inline]] void Move() {
@@ -43,12 +45,13 @@ class LineCursor {
 
   [[gnu::always_inline]] FarPtr At(int16_t column) const { return MakeFar(segment_, static_cast<uint16_t>(offset_ + column)); }
 
-  [[gnu::always_inline]] void Plot(int16_t x) { Ink(At(x >> 3), static_cast<uint8_t>(0x80 >> (x & 7))); }
+  [[gnu::always_inline]] void Plot(int16_t x) { Ink(x >> 3, static_cast<uint8_t>(0x80 >> (x & 7))); }
 
   // The pixels of `mask` in the ink colour: set, or cleared in the inverse polarity.
-  [[gnu::always_inline]] static void Ink(FarPtr at, uint8_t mask) {
-    uint8_t old = FarPeek8(at);
-    FarPoke8(at, static_cast<uint8_t>(InverseVideo ? old & ~mask : old | mask));
+  [[gnu::always_inline]] void Ink(int16_t column, uint8_t mask) const {
+    auto at = static_cast<uint16_t>(column);
+    uint8_t old = SegmentPeek8(offset_, at);
+    SegmentPoke8(offset_, at, static_cast<uint8_t>(InverseVideo ? old & ~mask : old | mask));
   }
 
  private:
@@ -60,28 +63,32 @@ class LineCursor {
 
 constexpr uint16_t CellLines = 16;
 
-// The sixteen lines of a cell, visit(address, k) for line y + k. On BankedSurface phase
-// by phase as the banks keep them: lines j, j + 4, j + 8 and j + 12 lie one bank line
-// apart and phase j + 1 begins one step after phase j. Inlined into each operation:
-// these are the innermost loops of all drawing.
-// On PlanarSurface the phases are simply consecutive lines, walked as such.
+// The sixteen lines of a cell, visit(base, offset, k) for line y + k at base + offset of
+// the surface's segment, which the walk selects (UseSegment). On BankedSurface phase by
+// phase as the banks keep them: lines j, j + 4, j + 8 and j + 12 lie one bank line
+// apart and phase j + 1 begins one step after phase j. On PlanarSurface the phases are
+// simply consecutive lines, walked as such. Inlined into each operation and unrolled,
+// so every line's step is an instruction's displacement: these are the innermost loops
+// of all drawing.
 template <typename Visit>
 [[gnu::always_inline]] inline void WalkCell(int16_t column, int16_t y, Visit visit) {
   if (PlanarFlag) {
+    UseSegment(PlanarSegment);
     auto at = static_cast<uint16_t>(y * LineBytes + column);
-    for (uint16_t k = 0; k < CellLines; ++k, at = static_cast<uint16_t>(at + LineBytes))
-      visit(MakeFar(PlanarSegment, at), k);
+#pragma GCC unroll 16
+    for (uint16_t k = 0; k < CellLines; ++k) visit(at, static_cast<uint16_t>(k * LineBytes), k);
     return;
   }
+  UseSegment(BankedSegment);
   uint16_t phase = y & 3;
   auto at = static_cast<uint16_t>(BankBase[phase] + (y >> 2) * LineBytes + column);
   const uint16_t* step = BankStep + phase;
-  for (uint16_t j = 0;; ++j) {
-    uint16_t line = at;
-    for (uint16_t k = j; k < CellLines; k += 4, line = static_cast<uint16_t>(line + LineBytes))
-      visit(MakeFar(BankedSegment, line), k);
-    if (j == 3) return;  // three steps between the four phases
-    at = static_cast<uint16_t>(at + step[j]);
+#pragma GCC unroll 4
+  for (uint16_t j = 0; j < 4; ++j) {
+#pragma GCC unroll 4
+    for (uint16_t i = 0; i < CellLines / 4; ++i)
+      visit(at, static_cast<uint16_t>(i * LineBytes), static_cast<uint16_t>(j + 4 * i));
+    if (j < 3) at = static_cast<uint16_t>(at + step[j]);  // three steps between the four phases
   }
 }
 
@@ -89,16 +96,20 @@ enum class Blend : uint8_t { Or, And, Xor };
 
 template <Blend B>
 void BlendCell(int16_t column, int16_t y, uint16_t pattern) {
-  WalkCell(column, y, [pattern](FarPtr at, uint16_t k) {
+  WalkCell(column, y, [pattern](uint16_t base, uint16_t offset, uint16_t k) {
     uint8_t value = static_cast<uint8_t>(k & 1 ? pattern >> 8 : pattern);
-    uint8_t old = FarPeek8(at);
-    FarPoke8(at, static_cast<uint8_t>(B == Blend::Or ? old | value : B == Blend::And ? old & value : old ^ value));
+    uint8_t old = SegmentPeek8(base, offset);
+    SegmentPoke8(base, offset,
+                 static_cast<uint8_t>(B == Blend::Or ? old | value : B == Blend::And ? old & value : old ^ value));
   });
 }
 
-// Line k of the cell takes bytes[k * spacing].
-void StoreCell(int16_t column, int16_t y, const uint8_t* bytes, uint16_t spacing) {
-  WalkCell(column, y, [bytes, spacing](FarPtr at, uint16_t k) { FarPoke8(at, bytes[k * spacing]); });
+// Line k of the cell takes bytes[k * Spacing].
+template <uint16_t Spacing>
+void StoreCell(int16_t column, int16_t y, const uint8_t* bytes) {
+  WalkCell(column, y, [bytes](uint16_t base, uint16_t offset, uint16_t k) {
+    SegmentPoke8(base, offset, bytes[k * Spacing]);
+  });
 }
 
 // A rectangle's line runs in save-buffer order: count row units of four bank lines
@@ -190,18 +201,18 @@ void OrCellPattern(int16_t column, int16_t y, uint16_t pattern) { BlendCell<Blen
 void AndCellPattern(int16_t column, int16_t y, uint16_t pattern) { BlendCell<Blend::And>(column, y, pattern); }
 void XorCellPattern(int16_t column, int16_t y, uint16_t pattern) { BlendCell<Blend::Xor>(column, y, pattern); }
 
-void PutGlyph8(int16_t column, int16_t y, const uint8_t* glyph) { StoreCell(column, y, glyph, 1); }
+void PutGlyph8(int16_t column, int16_t y, const uint8_t* glyph) { StoreCell<1>(column, y, glyph); }
 
 void PutGlyph16(int16_t column, int16_t y, const uint8_t* glyph) {
-  WalkCell(column, y, [glyph](FarPtr at, uint16_t k) {
+  WalkCell(column, y, [glyph](uint16_t base, uint16_t offset, uint16_t k) {
     uint16_t word;  // the line's two bytes in memory order, as one store puts them
     __builtin_memcpy(&word, glyph + 2 * k, 2);
-    FarPoke16(at, word);
+    SegmentPoke16(base, offset, word);
   });
 }
 
 void PutGlyphHalf(int16_t column, int16_t y, const uint8_t* glyph, int16_t half) {
-  StoreCell(column, y, glyph + half, 2);
+  StoreCell<2>(column, y, glyph + half);
 }
 
 void InvertCells(int16_t x, int16_t y, int16_t count) {
@@ -239,20 +250,20 @@ void DrawRow(int16_t left, int16_t right, int16_t y) {
   auto first = static_cast<int16_t>(left >> 3), last = static_cast<int16_t>(right >> 3);
   auto head = static_cast<uint8_t>(0xFF >> (left & 7)), tail = static_cast<uint8_t>(0xFF << (7 - (right & 7)));
   if (first == last) {
-    LineCursor::Ink(line.At(first), static_cast<uint8_t>(head & tail));
+    line.Ink(first, static_cast<uint8_t>(head & tail));
     return;
   }
-  LineCursor::Ink(line.At(first), head);
+  line.Ink(first, head);
   if (last - first > 1)
     FarFill(line.At(first + 1), static_cast<uint8_t>(InverseVideo ? 0x00 : 0xFF), static_cast<uint16_t>(last - first - 1));
-  LineCursor::Ink(line.At(last), tail);
+  line.Ink(last, tail);
 }
 
 // A vertical line: one mask down the lines, without the slope's bookkeeping.
 void DrawColumn(int16_t x, int16_t top, int16_t bottom) {
   LineCursor line(top, true);
   auto mask = static_cast<uint8_t>(0x80 >> (x & 7));
-  for (int16_t y = top; y <= bottom; ++y, line.Move()) LineCursor::Ink(line.At(x >> 3), mask);
+  for (int16_t y = top; y <= bottom; ++y, line.Move()) line.Ink(x >> 3, mask);
 }
 
 }  // namespace
