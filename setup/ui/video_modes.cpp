@@ -248,7 +248,9 @@ void EnterGraphicsMode(AdapterId id) {
     SetPaletteRegister(15, 0);
     SetBorderColour(7);
   }
-  FillCells(0, 0, 80, ScreenRowUnits, static_cast<uint8_t>(InverseVideo));
+  // The screen to the background, where the mode set has not left it so already: the
+  // BIOS has cleared it to 0, the planar adapters' background.
+  if (PlanarFlag == 0) FillCells(0, 0, 80, ScreenRowUnits, static_cast<uint8_t>(InverseVideo));
 }
 
 void RestoreTextMode() {

@@ -162,6 +162,9 @@ TEST_P(GraphicsModeTest, EntersTheAdaptersModeWithItsLayoutAndPolarity) {
   pc::MachineState& m = pc::Machine();
   configRecord.adapter = 0;
   InverseVideo = 0x00;  // as a previous run might have left it
+  // What the text mode or a program before left in video memory.
+  for (auto& plane : m.planes) std::memset(plane, 0x5A, sizeof plane);
+  std::memset(&m.memory[0xB8000], 0x5A, 0x8000);
   EnterGraphicsMode(c.id);
 
   EXPECT_EQ(configRecord.adapter, c.id);
