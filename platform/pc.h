@@ -54,6 +54,10 @@ void FarCopyIn(void* dst, FarPtr src, uint16_t count);         // far -> near
 void FarCopyOut(FarPtr dst, const void* src, uint16_t count);  // near -> far
 void FarCopy(FarPtr dst, FarPtr src, uint16_t count);          // far -> far, apart
 void FarFill(FarPtr dst, uint8_t value, uint16_t count);
+// Rectangles: `lines` runs of `width` bytes, each run a stride after the one before
+// (a screen's lines, a save buffer's packed runs); the segments are loaded once.
+void FarCopyLines(FarPtr dst, uint16_t dstStride, FarPtr src, uint16_t srcStride, uint16_t width, uint16_t lines);
+void FarFillLines(FarPtr dst, uint16_t stride, uint8_t value, uint16_t width, uint16_t lines);
 
 // ---- I/O ports and interrupts -----------------------------------------------
 // Spin is the one busy-wait primitive: `count` iterations of a loop the compiler

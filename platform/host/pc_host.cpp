@@ -88,6 +88,15 @@ void FarFill(FarPtr dst, uint8_t value, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) Write8(FarAdd(dst, i), value);
 }
 
+void FarCopyLines(FarPtr dst, uint16_t dstStride, FarPtr src, uint16_t srcStride, uint16_t width, uint16_t lines) {
+  for (uint16_t line = 0; line < lines; ++line, dst = FarAdd(dst, dstStride), src = FarAdd(src, srcStride))
+    FarCopy(dst, src, width);
+}
+
+void FarFillLines(FarPtr dst, uint16_t stride, uint8_t value, uint16_t width, uint16_t lines) {
+  for (uint16_t line = 0; line < lines; ++line, dst = FarAdd(dst, stride)) FarFill(dst, value, width);
+}
+
 uint8_t InB(uint16_t port) {
   if (port < pc::PortCount) ++Machine().counters.portReads[port];
   return pc::PortRead(port);

@@ -112,53 +112,36 @@ void StoreCell(int16_t column, int16_t y, const uint8_t* bytes) {
   });
 }
 
-// A rectangle's line runs in save-buffer order: count row units of four bank lines
-// (BankedSurface, banks in address order) or count scan lines (PlanarSurface).
-class RunWalk {
- public:
-  [[gnu::always_inline]] RunWalk(int16_t column, int16_t row, int16_t count) {
-    if (PlanarFlag) {
-      segment_ = PlanarSegment;
-      banks_ = 1;
-      offset_ = static_cast<uint16_t>(row * 4 * LineBytes + column);
-    } else {
-      segment_ = BankedSegment;
-      banks_ = BankCount;
-      offset_ = static_cast<uint16_t>(row * LineBytes + column);
-    }
-    left_ = count * banks_;
-  }
-
-  [[gnu::always_inline]] bool More() const { return left_ > 0; }
-
-  [[gnu::always_inline]] FarPtr Next() {
-    FarPtr line = MakeFar(segment_, static_cast<uint16_t>(offset_ + bank_ * BankBytes));
-    --left_;
-    if (++bank_ == banks_) {
-      bank_ = 0;
-      offset_ = static_cast<uint16_t>(offset_ + LineBytes);
-    }
-    return line;
-  }
-
- private:
-  uint16_t segment_;
-  uint16_t offset_;
-  uint16_t bank_ = 0;
-  uint16_t banks_;
-  int32_t left_;
-};
-
 // What the second header word of a save buffer holds for a height in row units.
 int16_t RunCount(int16_t height) { return PlanarFlag ? static_cast<int16_t>(height * 4) : height; }
 
+// A rectangle of row units, `count` of RunCount's units high, as runs of lines in the
+// order of a save buffer: on PlanarSurface one run of `count` scan lines; on
+// BankedSurface a run of `count` lines in each bank, the banks in address order, whose
+// lines a save buffer holds `width` bytes apart within each row unit's four.
+// visit(the run's first screen line, its first line's place in the buffer's bytes,
+// the buffer's stride, lines).
+template <typename Visit>
+void ForEachRun(int16_t column, int16_t row, uint16_t width, int16_t count, Visit visit) {
+  if (count <= 0) return;
+  if (PlanarFlag) {
+    visit(MakeFar(PlanarSegment, static_cast<uint16_t>(row * 4 * LineBytes + column)), 0, width, count);
+    return;
+  }
+  for (uint16_t bank = 0; bank < BankCount; ++bank)
+    visit(MakeFar(BankedSegment, static_cast<uint16_t>(bank * BankBytes + row * LineBytes + column)),
+          static_cast<uint16_t>(bank * width), static_cast<uint16_t>(BankCount * width), count);
+}
+
 // Moves the screen bytes of a rectangle to the save buffer (save) or back.
 void CopyRuns(int16_t column, int16_t row, uint16_t width, int16_t count, FarPtr buffer, bool save) {
-  FarPtr at = FarAdd(buffer, 4);
-  for (RunWalk walk(column, row, count); walk.More(); at = FarAdd(at, width)) {
-    FarPtr line = walk.Next();
-    FarCopy(save ? at : line, save ? line : at, width);
-  }
+  ForEachRun(column, row, width, count, [&](FarPtr screen, uint16_t inBuffer, uint16_t stride, uint16_t lines) {
+    FarPtr saved = FarAdd(buffer, static_cast<uint16_t>(4 + inBuffer));
+    if (save)
+      FarCopyLines(saved, stride, screen, LineBytes, width, lines);
+    else
+      FarCopyLines(screen, LineBytes, saved, stride, width, lines);
+  });
 }
 
 // HighlightSpan's edge masks, the same byte for both line parities.
@@ -182,8 +165,10 @@ void SelectBankOrder(bool alternate) {
 }
 
 void FillCells(int16_t column, int16_t row, int16_t width, int16_t height, uint8_t fill) {
-  for (RunWalk walk(column, row, RunCount(height)); walk.More();)
-    FarFill(walk.Next(), fill, static_cast<uint16_t>(width));
+  ForEachRun(column, row, static_cast<uint16_t>(width), RunCount(height),
+             [width, fill](FarPtr screen, uint16_t, uint16_t, uint16_t lines) {
+               FarFillLines(screen, LineBytes, fill, static_cast<uint16_t>(width), lines);
+             });
 }
 
 void SaveRect(int16_t column, int16_t row, int16_t width, int16_t height, FarPtr buffer) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/host/dos_arena.h"
 #include "platform/host/machine.h"
@@ -31,6 +32,46 @@ TEST_F(SeamTest, ExecOfAFileThatIsNoProgramFailsToStart) {
   dir.Write("DATA.COM", "not a program");
   const char* args[] = {"DATA.COM", nullptr};
   EXPECT_EQ(DosExec("DATA.COM", args), -1);
+}
+
+// A walk stays in the segment UseSegment named, as DOS keeps it in FS: until a FarPeek*
+// or FarPoke* loads another; the far copies and fills leave it.
+TEST_F(SeamTest, AWalkKeepsItsSegmentUntilAFarByteOrWordAccessNamesAnother) {
+  FarPtr a = MakeFar(0x2000, 0), b = MakeFar(0x3000, 0);
+  FarFill(a, 0x11, 16);
+  FarFill(b, 0x22, 16);
+  UseSegment(a.seg);
+  FarCopy(FarAdd(b, 8), a, 4);
+  EXPECT_EQ(SegmentPeek8(2, 2), 0x11);
+  SegmentPoke16(4, 2, 0xBEEF);
+  SegmentPoke8(8, 1, 0x55);
+  EXPECT_EQ(FarPeek16(FarAdd(a, 6)), 0xBEEF);
+  EXPECT_EQ(FarPeek8(FarAdd(a, 9)), 0x55);
+  FarPoke8(b, 0x33);
+  EXPECT_EQ(SegmentPeek32(0, 0), 0x22222233u) << "the walk went on in the segment FarPoke8 named";
+}
+
+using SeamDeathTest = test::MachineTest;
+
+TEST_F(SeamDeathTest, AWalkPastTheEndOfItsSegmentEndsTheProgram) {
+  UseSegment(0x2000);
+  EXPECT_DEATH(SegmentPoke8(0xFFF0, 0x20, 1), "a walk over segment 2000 reached offset 10010");
+}
+
+TEST_F(SeamTest, RectanglesAreRunsAStrideApart) {
+  FarPtr screen = MakeFar(0x2000, 0), packed = MakeFar(0x3000, 0);
+  FarFill(screen, 0, 32);
+  FarFillLines(FarAdd(screen, 1), 8, 0x44, 3, 2);
+  const uint8_t filled[16] = {0, 0x44, 0x44, 0x44, 0, 0, 0, 0, 0, 0x44, 0x44, 0x44, 0, 0, 0, 0};
+  uint8_t bytes[16];
+  FarCopyIn(bytes, screen, 16);
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 16), std::vector<uint8_t>(filled, filled + 16));
+  FarCopyLines(packed, 3, FarAdd(screen, 8), 8, 3, 2);  // lines 1 and 2, columns 0 to 2
+  FarCopyIn(bytes, packed, 6);
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 6), (std::vector<uint8_t>{0, 0x44, 0x44, 0, 0, 0}));
+  FarCopyLines(screen, 8, packed, 3, 3, 0);
+  FarFillLines(screen, 8, 0x77, 0, 2);
+  EXPECT_EQ(FarPeek8(screen), 0) << "no lines, or no bytes in a line: nothing moves";
 }
 
 TEST_F(SeamTest, AllocationGivesABlockOfTheSizeAskedOrNone) {

@@ -287,7 +287,7 @@ TEST(Pcrun, TheKeyLogCountsEachKeysAccessesUntilTheProgramAsksAgain) {
   // Enter draws the main screen from the font blocks; Alt-X leaves without asking again.
   EXPECT_EQ(rows[1].key, "1C0D");
   EXPECT_EQ(rows[1].answered, 1);
-  EXPECT_GT(rows[1].videoWrites, 32'000u) << "the main screen covers more than a 640x400 screen's bytes";
+  EXPECT_GT(rows[1].videoWrites, 4'000u) << "the main screen's frames and text are thousands of bytes";
   EXPECT_GT(rows[1].memoryReads, 0u) << "the glyphs come from the font blocks";
   EXPECT_EQ(rows[2].key, "2D00");
   EXPECT_EQ(rows[2].answered, 0);

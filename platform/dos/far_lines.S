@@ -1,0 +1,108 @@
+# Rectangles of far bytes: `lines` runs of `width` bytes, each run a stride after the one
+# before (a screen's lines 80 bytes apart, a save buffer's packed), in one loop: the
+# segments are loaded once, and each run goes four bytes at a time, then the one to
+# three left over.
+#
+# void FarCopyLines(FarPtr dst, uint16_t dstStride, FarPtr src, uint16_t srcStride,
+#                   uint16_t width, uint16_t lines)
+# void FarFillLines(FarPtr dst, uint16_t stride, uint8_t value, uint16_t width,
+#                   uint16_t lines)
+# Input: EAX = dst (offset, segment in the high word), EDX = the destination's stride,
+# ECX = src or the fill byte, the rest on the stack after the return address, as
+# -mregparm=3 passes them. Output: the rectangle written. Clobbers: EAX, ECX, EDX.
+    .code16
+
+# The per-run counts: DX = the run's doublewords, the high word of EDX its bytes left.
+.macro RunCounts width
+    movw \width, %dx
+    andw $3, %dx
+    roll $16, %edx
+    movw \width, %dx
+    shrw $2, %dx
+.endm
+
+# One run of `op` (movs or stos) from DX's counts, leaving EDX as it found it.
+.macro Run op
+    movw %dx, %cx
+    rep \op\()l
+    roll $16, %edx
+    movw %dx, %cx
+    rep \op\()b
+    roll $16, %edx
+.endm
+
+    .section .text.FarCopyLines,"ax"
+    .globl _Z12FarCopyLines6FarPtrtS_ttt
+_Z12FarCopyLines6FarPtrtS_ttt:
+    pushl %ebp
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    pushw %ds
+    pushw %es
+    movw 32(%esp), %bx      # lines (past 20 bytes pushed and the return address)
+    testw %bx, %bx
+    jz 2f
+    movw 28(%esp), %bp      # width
+    testw %bp, %bp
+    jz 2f
+    movw %ax, %di
+    shrl $16, %eax
+    movw %ax, %es
+    movw %dx, %ax           # the destination's stride, less the run: its step past a run
+    subw %bp, %ax
+    movw %cx, %si
+    shrl $16, %ecx
+    movw %cx, %ds
+    movw 24(%esp), %cx      # the source's stride, less the run: its step past a run
+    subw %bp, %cx
+    RunCounts %bp
+    movw %cx, %bp
+1:  Run movs
+    addw %bp, %si
+    addw %ax, %di
+    decw %bx
+    jnz 1b
+2:  popw %es
+    popw %ds
+    popl %edi
+    popl %esi
+    popl %ebx
+    popl %ebp
+    retl
+
+    .section .text.FarFillLines,"ax"
+    .globl _Z12FarFillLines6FarPtrthtt
+_Z12FarFillLines6FarPtrthtt:
+    pushl %ebp
+    pushl %ebx
+    pushl %edi
+    pushw %es
+    movw 22(%esp), %bx      # lines (past 14 bytes pushed and the return address)
+    testw %bx, %bx
+    jz 2f
+    movw 18(%esp), %bp      # width
+    testw %bp, %bp
+    jz 2f
+    movw %ax, %di
+    shrl $16, %eax
+    movw %ax, %es
+    subw %bp, %dx           # the step past a run
+    pushw %dx
+    RunCounts %bp
+    popw %bp
+    movb %cl, %al           # the fill byte in all four bytes of EAX
+    movb %al, %ah
+    movw %ax, %cx
+    shll $16, %eax
+    movw %cx, %ax
+1:  Run stos
+    addw %bp, %di
+    decw %bx
+    jnz 1b
+2:  popw %es
+    popl %edi
+    popl %ebx
+    popl %ebp
+    retl
+    .section .note.GNU-stack,"",@progbits
