@@ -58,6 +58,7 @@ void FarFill(FarPtr dst, uint8_t value, uint16_t count);
 // (a screen's lines, a save buffer's packed runs); the segments are loaded once.
 void FarCopyLines(FarPtr dst, uint16_t dstStride, FarPtr src, uint16_t srcStride, uint16_t width, uint16_t lines);
 void FarFillLines(FarPtr dst, uint16_t stride, uint8_t value, uint16_t width, uint16_t lines);
+bool FarHolds(FarPtr p, uint8_t value, uint16_t count);  // all `count` bytes from p are `value`
 
 // ---- I/O ports and interrupts -----------------------------------------------
 // Spin is the one busy-wait primitive: `count` iterations of a loop the compiler

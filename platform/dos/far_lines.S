@@ -1,7 +1,7 @@
 # Rectangles of far bytes: `lines` runs of `width` bytes, each run a stride after the one
 # before (a screen's lines 80 bytes apart, a save buffer's packed), in one loop: the
 # segments are loaded once, and each run goes four bytes at a time, then the one to
-# three left over.
+# three left over. And a look whether a run of far bytes holds only one value.
 #
 # void FarCopyLines(FarPtr dst, uint16_t dstStride, FarPtr src, uint16_t srcStride,
 #                   uint16_t width, uint16_t lines)
@@ -87,7 +87,15 @@ _Z12FarFillLines6FarPtrthtt:
     movw %ax, %di
     shrl $16, %eax
     movw %ax, %es
-    subw %bp, %dx           # the step past a run
+    cmpw %dx, %bp           # runs that touch each other (the width is the stride) are
+    jne 1f                  # filled as one, when it fits in the segment
+    movw %bp, %ax
+    mulw %bx
+    movw %bp, %dx
+    jc 1f
+    movw %ax, %bp
+    movw $1, %bx
+1:  subw %bp, %dx           # the step past a run
     pushw %dx
     RunCounts %bp
     popw %bp
@@ -96,13 +104,44 @@ _Z12FarFillLines6FarPtrthtt:
     movw %ax, %cx
     shll $16, %eax
     movw %cx, %ax
-1:  Run stos
+3:  Run stos
     addw %bp, %di
     decw %bx
-    jnz 1b
+    jnz 3b
 2:  popw %es
     popl %edi
     popl %ebx
     popl %ebp
+    retl
+
+# bool FarHolds(FarPtr p, uint8_t value, uint16_t count): whether the `count` bytes from
+# p all hold `value`, four at a time, then the one to three left over.
+# Input: EAX = p, EDX = value, ECX = count. Output: AL. Clobbers: EAX, ECX, EDX.
+    .section .text.FarHolds,"ax"
+    .globl _Z8FarHolds6FarPtrht
+_Z8FarHolds6FarPtrht:
+    pushl %edi
+    pushw %es
+    movw %ax, %di
+    shrl $16, %eax
+    movw %ax, %es
+    movb %dl, %al           # the value in all four bytes of EAX
+    movb %al, %ah
+    movw %ax, %dx
+    shll $16, %eax
+    movw %dx, %ax
+    movw %cx, %dx
+    shrw $2, %cx
+    repe scasl
+    jne 1f
+    movw %dx, %cx
+    andw $3, %cx
+    repe scasb
+    jne 1f
+    movb $1, %al
+    jmp 2f
+1:  xorb %al, %al
+2:  popw %es
+    popl %edi
     retl
     .section .note.GNU-stack,"",@progbits

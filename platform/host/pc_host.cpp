@@ -93,6 +93,12 @@ void FarCopyLines(FarPtr dst, uint16_t dstStride, FarPtr src, uint16_t srcStride
     FarCopy(dst, src, width);
 }
 
+bool FarHolds(FarPtr p, uint8_t value, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i)
+    if (Read8(FarAdd(p, i)) != value) return false;
+  return true;
+}
+
 void FarFillLines(FarPtr dst, uint16_t stride, uint8_t value, uint16_t width, uint16_t lines) {
   for (uint16_t line = 0; line < lines; ++line, dst = FarAdd(dst, stride)) FarFill(dst, value, width);
 }

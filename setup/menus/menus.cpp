@@ -2,6 +2,7 @@
 // Right close it and open its neighbour, Enter runs the item's editor inside it.
 #include "setup/menus/menus.h"
 
+#include "platform/libc/text.h"
 #include "platform/pc.h"
 #include "setup/core/config_record.h"
 #include "setup/core/setup_main.h"
@@ -54,20 +55,38 @@ static_assert(labels::Length(Caption) <= 12, "one cell a byte, twelve cells");
 // 5 row units behind the two header words.
 constexpr uint16_t TitleSaveBytes = 4 + 80 * 5 * 4;
 
+// The panels' lines as they were drawn last, so that showing a panel again redraws
+// only the cells that changed: up to two lines a panel, each as PrintText formats it.
+// Not drawn since the summary frame: the panel's rows are background.
+constexpr int16_t PanelCount = 3, PanelLines = 2;
+char shownLines[PanelCount][PanelLines][PrintTextSize];
+bool panelShown[PanelCount];
+
+// Formats one of a panel's lines as PrintText would and redraws it over what it showed.
+void ShowLine(int16_t panel, int16_t line, int16_t x, int16_t y, const char* format, ...) {
+  char text[PrintTextSize];
+  va_list args;
+  va_start(args, format);
+  FormatTextV(text, sizeof text, format, args);
+  va_end(args);
+  char* shown = shownLines[panel][line];
+  RedrawText(x, y, text, x, panelShown[panel] ? shown : nullptr);
+  for (uint16_t i = 0; (shown[i] = text[i]) != 0; ++i) {
+  }
+}
+
 constexpr uint16_t FieldTextSize = 80;  // room for the widest text field shown and a terminator
 
-// Prints a text field at x = 64, cut at its width when the file left no terminator
-// in it.
-void PrintField(int16_t y, const char* format, const char* field, uint16_t length) {
+// A text field's line at x = 64, the field cut at its width when the file left no
+// terminator in it.
+template <size_t Width>
+void ShowField(int16_t panel, int16_t line, int16_t y, const char* format, const char (&field)[Width]) {
+  static_assert(Width < FieldTextSize);
   char text[FieldTextSize];
+  uint16_t length = FieldLength(field);
   for (uint16_t i = 0; i < length; ++i) text[i] = field[i];
   text[length] = 0;
-  PrintText(64, y, format, text);
-}
-template <size_t Width>
-void PrintField(int16_t y, const char* format, const char (&field)[Width]) {
-  static_assert(Width < FieldTextSize);
-  PrintField(y, format, field, FieldLength(field));
+  ShowLine(panel, line, 64, y, format, text);
 }
 
 int16_t ItemLine(int16_t y0, int16_t item) { return static_cast<int16_t>(y0 + ItemHeight * (item - 1)); }
@@ -79,7 +98,7 @@ int16_t RunMenus() {
   if (segment == 0) QuitSetup();
   FarPtr titleSave = MakeFar(segment, 0);
   SaveRect(0, 0, 80, 5, titleSave);
-  FillCells(0, 0, 80, 4, static_cast<uint8_t>(InverseVideo));
+  ClearSavedCells(0, 0, 80, 4, titleSave);
   DrawTitleBar();
   DrawLine(0, 16, 639, 16);
   StatusLine(-1);
@@ -165,35 +184,36 @@ void DrawSummaryFrame() {
   DrawLine(48, 152, 576, 152);
   DrawText(64, 160, u8"포트      속도      패리티       전화방식    데이터    정  지"_johab);
   DrawText(64, 272, u8"사용자판     한글꼴     영문꼴     저쪽한글     전화대기  지연시간"_johab);
+  for (bool& shown : panelShown) shown = false;  // on the screen just cleared
 }
 
+// Each panel's rows hold its lines and its rule below them and nothing else, so a
+// panel shown again only redraws what changed in its lines; the first time, over the
+// background, it draws the rule too.
 void ShowSummary(int16_t panel) {
   const ConfigRecord& r = configRecord;
-  uint8_t background = static_cast<uint8_t>(InverseVideo);
   switch (panel) {
     case 0:
-      FillCells(0, 44, 80, 12, background);
-      PrintText(32, 176, "%8s %10s  %12s  %10s  %8s  %8s", LabelOrBlank(PortNames, r.port),
-                LabelOrBlank(SpeedNames, r.speed), LabelOrBlank(ParityNames, r.parity),
-                LabelOrBlank(DialTypeNames, r.dialType), LabelOrBlank(DataBitsNames, r.dataBits),
-                LabelOrBlank(StopBitsNames, r.stopBits));
-      PrintField(192, u8"모뎀 초기화 명령 : %s"_johab, r.modemInit);
-      DrawLine(48, 216, 576, 216);
+      ShowLine(0, 0, 32, 176, "%8s %10s  %12s  %10s  %8s  %8s", LabelOrBlank(PortNames, r.port),
+               LabelOrBlank(SpeedNames, r.speed), LabelOrBlank(ParityNames, r.parity),
+               LabelOrBlank(DialTypeNames, r.dialType), LabelOrBlank(DataBitsNames, r.dataBits),
+               LabelOrBlank(StopBitsNames, r.stopBits));
+      ShowField(0, 1, 192, u8"모뎀 초기화 명령 : %s"_johab, r.modemInit);
+      if (!panelShown[0]) DrawLine(48, 216, 576, 216);
       break;
     case 1:
-      FillCells(0, 56, 80, 8, background);
-      PrintField(224, u8"한자글꼴이름     : %s"_johab, r.hanjaFontName);
-      PrintField(240, u8" 받기   목록     : %s"_johab, r.downloadDir);
-      DrawLine(48, 264, 576, 264);
+      ShowField(1, 0, 224, u8"한자글꼴이름     : %s"_johab, r.hanjaFontName);
+      ShowField(1, 1, 240, u8" 받기   목록     : %s"_johab, r.downloadDir);
+      if (!panelShown[1]) DrawLine(48, 264, 576, 264);
       break;
     case 2:
-      FillCells(0, 72, 80, 4, background);
-      PrintText(64, 288, u8"%-10s%-11s%-11s  %-13s  %4d초     %2d"_johab,
-                LabelOrBlank(KeyboardNames, r.keyboardLayout), LabelOrBlank(HangulFontNames, r.hangulFont),
-                LabelOrBlank(LatinFontNames, r.latinFont), LabelOrBlank(RemoteCodeNames, r.remoteCode),
-                r.dialWait, r.sendDelay);
-      DrawLine(48, 312, 576, 312);
+      ShowLine(2, 0, 64, 288, u8"%-10s%-11s%-11s  %-13s  %4d초     %2d"_johab,
+               LabelOrBlank(KeyboardNames, r.keyboardLayout), LabelOrBlank(HangulFontNames, r.hangulFont),
+               LabelOrBlank(LatinFontNames, r.latinFont), LabelOrBlank(RemoteCodeNames, r.remoteCode),
+               r.dialWait, r.sendDelay);
+      if (!panelShown[2]) DrawLine(48, 312, 576, 312);
       break;
-    default: break;
+    default: return;
   }
+  panelShown[panel] = true;
 }

@@ -88,6 +88,127 @@ const uint8_t* GlyphBytes() { return reinterpret_cast<const uint8_t*>(GlyphBuffe
   if (InverseVideo) CopyInvertedWords(GlyphBuffer, GlyphBuffer, words);
 }
 
+// GlyphBuffer's first 8 words: byte c's 8x16 glyph, as the screen shows it.
+[[gnu::flatten]] void ComposeAscii(uint8_t c) {
+  auto glyph = static_cast<uint16_t>(c >= 0x80 ? SymbolHighBytes + (c - 0x80) * 16 : LatinStart + (c - 0x20) * 16);
+  CopyWords(FarAdd(fontBuffers.latin, glyph), GlyphBuffer, GlyphWords8);
+  ApplyPolarity(GlyphWords8);
+}
+
+// GlyphBuffer: a two-byte code's 16x16 cell, as the screen shows it.
+// Syllables of the text layout composed before, by code: composing takes most of a
+// syllable's time, and the menus draw the same few hundred again and again. A code
+// takes one slot (0: empty, never a two-byte code); the cells as composed, before the
+// screen's polarity. Emptied whenever the font tables are set up.
+constexpr uint16_t CacheSlotBits = 7;
+struct CachedSyllable {
+  uint16_t code;
+  uint16_t glyph[GlyphWords16];
+};
+CachedSyllable syllableCache[1 << CacheSlotBits];
+
+CachedSyllable& CacheSlot(uint16_t code) {
+  return syllableCache[static_cast<uint16_t>(code * 0x9E37u) >> (16 - CacheSlotBits)];
+}
+
+[[gnu::flatten]] void ComposeWide(uint8_t first, uint8_t second, int16_t layout) {
+  if (first == SpecialLead && second >= 0x80) {
+    CopyWords(FarAdd(fontBuffers.special, static_cast<uint16_t>((second - 0x80) * PieceBytes)), GlyphBuffer,
+              GlyphWords16);
+  } else if (layout != HangulLayoutIndex) {
+    ComposeSyllable(first, second, layout);
+  } else {
+    auto code = static_cast<uint16_t>(first << 8 | second);
+    CachedSyllable& slot = CacheSlot(code);
+    if (slot.code == code) {
+      __builtin_memcpy(GlyphBuffer, slot.glyph, sizeof GlyphBuffer);
+    } else {
+      ComposeSyllable(first, second, layout);
+      __builtin_memcpy(slot.glyph, GlyphBuffer, sizeof GlyphBuffer);
+      slot.code = code;
+    }
+  }
+  ApplyPolarity(GlyphWords16);
+}
+
+// A text's cells as DrawText draws them: an ASCII byte's 8x16 cell, or a two-byte
+// code's 16x16 one (only its left half in column 79). Nothing at column 80 or beyond.
+struct TextCell {
+  int16_t column;
+  uint8_t first, second;  // second: 0 for an ASCII byte
+  bool wide;              // a two-byte code
+  uint8_t columns;        // byte columns drawn: 1, or 2 for a whole two-byte code
+
+  bool operator==(const TextCell&) const = default;
+};
+
+class TextCells {
+ public:
+  TextCells(int16_t x, const char* text) : x_(x), s_(reinterpret_cast<const uint8_t*>(text)) {}
+
+  // The next cell; false once the text or the screen's width is used up.
+  bool Next(TextCell* cell) {
+    auto column = static_cast<int16_t>(x_ >> 3);
+    if (s_ == nullptr || *s_ == 0 || column >= ScreenColumns) return false;
+    if (*s_ & 0x80) {
+      // In the last column only the left half fits; the next cell is off the screen.
+      *cell = {column, s_[0], s_[1], true, static_cast<uint8_t>(column == ScreenColumns - 1 ? 1 : 2)};
+      x_ = static_cast<int16_t>(x_ + 16);
+      s_ = s_[1] == 0 ? nullptr : s_ + 2;  // a lead byte just before the terminator ends the text
+    } else {
+      *cell = {column, s_[0], 0, false, 1};
+      x_ = static_cast<int16_t>(x_ + 8);
+      ++s_;
+    }
+    return true;
+  }
+
+  // The column just past the last cell (the first one for an empty text).
+  static int16_t End(int16_t x, const char* text) {
+    TextCells cells(x, text);
+    TextCell cell{static_cast<int16_t>(x >> 3), 0, 0, false, 0};
+    while (cells.Next(&cell)) {
+    }
+    return static_cast<int16_t>(cell.column + cell.columns);
+  }
+
+ private:
+  int16_t x_;
+  const uint8_t* s_;
+};
+
+uint16_t Compose(const TextCell& cell) {
+  if (!cell.wide) {
+    ComposeAscii(cell.first);
+    return GlyphWords8;
+  }
+  ComposeWide(cell.first, cell.second, HangulLayoutIndex);
+  return GlyphWords16;
+}
+
+// The composed cell onto the screen.
+void PutComposed(const TextCell& cell, int16_t y) {
+  if (!cell.wide)
+    PutGlyph8(cell.column, y, GlyphBytes());
+  else if (cell.columns == 2)
+    PutGlyph16(cell.column, y, GlyphBytes());
+  else
+    PutGlyphHalf(cell.column, y, GlyphBytes(), 0);
+}
+
+// Whether the composed glyph's `Words` words are all background.
+template <uint16_t Words>
+bool ComposedIsBackground() {
+  uint32_t background = InverseVideo * 0x01010101u, differs = 0;
+#pragma GCC unroll 8
+  for (uint16_t i = 0; i < Words; i = static_cast<uint16_t>(i + 2)) {
+    uint32_t pair;
+    __builtin_memcpy(&pair, GlyphBuffer + i, 4);
+    differs |= pair ^ background;
+  }
+  return differs == 0;
+}
+
 }  // namespace
 
 uint16_t GlyphBuffer[16];
@@ -96,6 +217,7 @@ void SetupFontTables() {
   for (int16_t layout = 0; layout < HangulLayoutCount; ++layout)
     for (int16_t kind = InitialPiece; kind <= FinalPiece; ++kind)
       KindBase[layout][kind] = FarAdd(fontBuffers.hangul, KindOffset[layout][kind]);
+  for (CachedSyllable& slot : syllableCache) slot.code = 0;  // composed from other blocks
 }
 
 FarPtr PieceAddress(int16_t layout, int16_t kind, int16_t group, int16_t piece) {
@@ -103,26 +225,41 @@ FarPtr PieceAddress(int16_t layout, int16_t kind, int16_t group, int16_t piece) 
 }
 
 void DrawText(int16_t x, int16_t y, const char* text) {
-  for (auto* s = reinterpret_cast<const uint8_t*>(text); *s != 0;) {
-    int16_t column = x >> 3;
-    if (column >= ScreenColumns) return;
-    if (*s & 0x80) {
-      // In the last column only the left half fits; the next cell is off the screen.
-      DrawHangul(x, y, s[0], s[1], HangulLayoutIndex, column == ScreenColumns - 1 ? 0 : 2);
-      // A lead byte just before the terminator is drawn with 0 and ends the text.
-      if (s[1] == 0) return;
-      x = static_cast<int16_t>(x + 16);
-      s += 2;
-    } else {
-      DrawAscii(x, y, *s);
-      x = static_cast<int16_t>(x + 8);
-      ++s;
-    }
+  TextCell cell;
+  for (TextCells cells(x, text); cells.Next(&cell);) {
+    Compose(cell);
+    PutComposed(cell, y);
+  }
+}
+
+void RedrawText(int16_t x, int16_t y, const char* text, int16_t shownX, const char* shown) {
+  // The shown text's cells stand side by side, from its first column to its end.
+  auto shownFrom = static_cast<int16_t>(shownX >> 3);
+  int16_t shownTo = shown == nullptr ? shownFrom : TextCells::End(shownX, shown);
+  TextCells old(shownX, shown);
+  TextCell was{}, cell;
+  bool more = old.Next(&was);
+  for (TextCells cells(x, text); cells.Next(&cell);) {
+    while (more && was.column < cell.column) more = old.Next(&was);
+    if (more && was == cell) continue;  // the same character in the same place
+    bool wide = Compose(cell) == GlyphWords16;
+    bool overBackground = cell.column + cell.columns <= shownFrom || cell.column >= shownTo;
+    if (overBackground && (wide ? ComposedIsBackground<GlyphWords16>() : ComposedIsBackground<GlyphWords8>()))
+      continue;
+    PutComposed(cell, y);
+  }
+  // What `text` does not cover of the shown text goes back to the background.
+  if (shown == nullptr) return;
+  auto from = static_cast<int16_t>(x >> 3), to = TextCells::End(x, text);
+  for (int16_t column = shownFrom; column < shownTo; ++column) {
+    if (column >= from && column < to) continue;
+    for (uint16_t& word : GlyphBuffer) word = static_cast<uint16_t>(InverseVideo * 0x0101);
+    PutGlyph8(column, y, GlyphBytes());
   }
 }
 
 int16_t PrintText(int16_t x, int16_t y, const char* format, ...) {
-  char text[126];
+  char text[PrintTextSize];
   va_list args;
   va_start(args, format);
   int count = FormatTextV(text, sizeof text, format, args);
@@ -131,22 +268,15 @@ int16_t PrintText(int16_t x, int16_t y, const char* format, ...) {
   return static_cast<int16_t>(count);
 }
 
-[[gnu::flatten]] void DrawAscii(int16_t x, int16_t y, uint8_t c) {
-  auto glyph = static_cast<uint16_t>(c >= 0x80 ? SymbolHighBytes + (c - 0x80) * 16 : LatinStart + (c - 0x20) * 16);
-  CopyWords(FarAdd(fontBuffers.latin, glyph), GlyphBuffer, GlyphWords8);
-  ApplyPolarity(GlyphWords8);
+void DrawAscii(int16_t x, int16_t y, uint8_t c) {
+  ComposeAscii(c);
   PutGlyph8(static_cast<int16_t>(x >> 3), y, GlyphBytes());
 }
 
 // half: 0 the left byte column only, 1 the right one only (drawn at column
 // (x >> 3) + 1), 2 the whole cell.
-[[gnu::flatten]] void DrawHangul(int16_t x, int16_t y, uint8_t first, uint8_t second, int16_t layout, int16_t half) {
-  if (first == SpecialLead && second >= 0x80)
-    CopyWords(FarAdd(fontBuffers.special, static_cast<uint16_t>((second - 0x80) * PieceBytes)), GlyphBuffer,
-              GlyphWords16);
-  else
-    ComposeSyllable(first, second, layout);
-  ApplyPolarity(GlyphWords16);
+void DrawHangul(int16_t x, int16_t y, uint8_t first, uint8_t second, int16_t layout, int16_t half) {
+  ComposeWide(first, second, layout);
   auto column = static_cast<int16_t>(x >> 3);
   if (half == 2)
     PutGlyph16(column, y, GlyphBytes());

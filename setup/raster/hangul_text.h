@@ -24,9 +24,16 @@ FarPtr PieceAddress(int16_t layout, int16_t kind, int16_t group, int16_t piece);
 // Draws from pixel x (column x >> 3), cell top at line y. Nothing is drawn at column 80
 // or beyond: a two-byte code in column 79 shows its left half and the text ends there.
 void DrawText(int16_t x, int16_t y, const char* text);
+// DrawText over the line that shows `shown`, drawn at pixel shownX on the same lines
+// (null: nothing but the background there): leaves each cell that shows its character
+// already and each glyph of nothing but background over the background, and clears
+// the cells of `shown` that `text` does not cover. The screen is then as if both
+// texts' cells had been cleared and `text` drawn.
+void RedrawText(int16_t x, int16_t y, const char* text, int16_t shownX, const char* shown);
 // printf-style ("%s", "%d" with widths and '-'), drawn with DrawText. The text is cut
 // at 125 bytes. Returns the number of bytes formatted (at most 125).
 int16_t PrintText(int16_t x, int16_t y, const char* format, ...);
+constexpr uint16_t PrintTextSize = 126;  // PrintText's buffer, the terminator included
 void DrawAscii(int16_t x, int16_t y, uint8_t c);
 void DrawHangul(int16_t x, int16_t y, uint8_t first, uint8_t second, int16_t layout, int16_t half);
 

@@ -63,20 +63,21 @@ class LineCursor {
 
 constexpr uint16_t CellLines = 16;
 
-// The sixteen lines of a cell, visit(base, offset, k) for line y + k at base + offset of
+// The sixteen lines of a cell (or the first 8, a half cell), visit(base, offset, k) for
+// line y + k at base + offset of
 // the surface's segment, which the walk selects (UseSegment). On BankedSurface phase by
 // phase as the banks keep them: lines j, j + 4, j + 8 and j + 12 lie one bank line
 // apart and phase j + 1 begins one step after phase j. On PlanarSurface the phases are
 // simply consecutive lines, walked as such. Inlined into each operation and unrolled,
 // so every line's step is an instruction's displacement: these are the innermost loops
 // of all drawing.
-template <typename Visit>
+template <uint16_t Lines = CellLines, typename Visit>
 [[gnu::always_inline]] inline void WalkCell(int16_t column, int16_t y, Visit visit) {
   if (PlanarFlag) {
     UseSegment(PlanarSegment);
     auto at = static_cast<uint16_t>(y * LineBytes + column);
 #pragma GCC unroll 16
-    for (uint16_t k = 0; k < CellLines; ++k) visit(at, static_cast<uint16_t>(k * LineBytes), k);
+    for (uint16_t k = 0; k < Lines; ++k) visit(at, static_cast<uint16_t>(k * LineBytes), k);
     return;
   }
   UseSegment(BankedSegment);
@@ -86,7 +87,7 @@ template <typename Visit>
 #pragma GCC unroll 4
   for (uint16_t j = 0; j < 4; ++j) {
 #pragma GCC unroll 4
-    for (uint16_t i = 0; i < CellLines / 4; ++i)
+    for (uint16_t i = 0; i < Lines / 4; ++i)
       visit(at, static_cast<uint16_t>(i * LineBytes), static_cast<uint16_t>(j + 4 * i));
     if (j < 3) at = static_cast<uint16_t>(at + step[j]);  // three steps between the four phases
   }
@@ -94,9 +95,9 @@ template <typename Visit>
 
 enum class Blend : uint8_t { Or, And, Xor };
 
-template <Blend B>
+template <Blend B, uint16_t Lines = CellLines>
 void BlendCell(int16_t column, int16_t y, uint16_t pattern) {
-  WalkCell(column, y, [pattern](uint16_t base, uint16_t offset, uint16_t k) {
+  WalkCell<Lines>(column, y, [pattern](uint16_t base, uint16_t offset, uint16_t k) {
     uint8_t value = static_cast<uint8_t>(k & 1 ? pattern >> 8 : pattern);
     uint8_t old = SegmentPeek8(base, offset);
     SegmentPoke8(base, offset,
@@ -182,9 +183,34 @@ void RestoreRect(int16_t column, int16_t row, FarPtr buffer) {
   CopyRuns(column, row, FarPeek16(buffer), static_cast<int16_t>(FarPeek16(FarAdd(buffer, 2))), buffer, false);
 }
 
+void ClearSavedCells(int16_t column, int16_t row, int16_t width, int16_t height, FarPtr saved) {
+  // A save buffer holds each row unit's four lines one after the other (four scan lines,
+  // or the four banks): a row unit that holds nothing but background there, the save
+  // area's margin included, is left alone, and of the others each line that does not.
+  auto background = static_cast<uint8_t>(InverseVideo);
+  uint16_t stride = FarPeek16(saved);
+  auto bytes = static_cast<uint16_t>(width);
+  FarPtr held = FarAdd(saved, 4);
+  for (int16_t r = row; r < row + height; ++r, held = FarAdd(held, static_cast<uint16_t>(4 * stride))) {
+    if (FarHolds(held, background, static_cast<uint16_t>(4 * stride))) continue;
+    for (uint16_t line = 0; line < 4; ++line) {
+      if (FarHolds(FarAdd(held, static_cast<uint16_t>(line * stride)), background, bytes)) continue;
+      FarFill(PlanarFlag ? MakeFar(PlanarSegment, static_cast<uint16_t>((4 * r + line) * LineBytes + column))
+                         : MakeFar(BankedSegment, static_cast<uint16_t>(line * BankBytes + r * LineBytes + column)),
+              background, bytes);
+    }
+  }
+}
+
 void OrCellPattern(int16_t column, int16_t y, uint16_t pattern) { BlendCell<Blend::Or>(column, y, pattern); }
 void AndCellPattern(int16_t column, int16_t y, uint16_t pattern) { BlendCell<Blend::And>(column, y, pattern); }
 void XorCellPattern(int16_t column, int16_t y, uint16_t pattern) { BlendCell<Blend::Xor>(column, y, pattern); }
+void OrHalfCellPattern(int16_t column, int16_t y, uint16_t pattern) {
+  BlendCell<Blend::Or, CellLines / 2>(column, y, pattern);
+}
+void AndHalfCellPattern(int16_t column, int16_t y, uint16_t pattern) {
+  BlendCell<Blend::And, CellLines / 2>(column, y, pattern);
+}
 
 void PutGlyph8(int16_t column, int16_t y, const uint8_t* glyph) { StoreCell<1>(column, y, glyph); }
 
@@ -244,11 +270,30 @@ void DrawRow(int16_t left, int16_t right, int16_t y) {
   line.Ink(last, tail);
 }
 
-// A vertical line: one mask down the lines, without the slope's bookkeeping.
+// `count` lines `step` bytes apart from `at`, the pixels of `mask` in the ink colour.
+void InkDown(uint16_t at, uint16_t step, int16_t count, uint8_t mask) {
+  if (InverseVideo) {
+    auto keep = static_cast<uint8_t>(~mask);
+    for (; count > 0; --count, at = static_cast<uint16_t>(at + step)) SegmentPoke8(at, 0, SegmentPeek8(at, 0) & keep);
+  } else {
+    for (; count > 0; --count, at = static_cast<uint16_t>(at + step)) SegmentPoke8(at, 0, SegmentPeek8(at, 0) | mask);
+  }
+}
+
+// A vertical line: one mask down the lines, without the slope's bookkeeping. On
+// BankedSurface bank by bank, each bank's lines of the span one bank line apart.
 void DrawColumn(int16_t x, int16_t top, int16_t bottom) {
-  LineCursor line(top, true);
   auto mask = static_cast<uint8_t>(0x80 >> (x & 7));
-  for (int16_t y = top; y <= bottom; ++y, line.Move()) line.Ink(x >> 3, mask);
+  auto column = static_cast<uint16_t>(x >> 3);
+  if (PlanarFlag) {
+    UseSegment(PlanarSegment);
+    InkDown(static_cast<uint16_t>(top * LineBytes + column), LineBytes, static_cast<int16_t>(bottom - top + 1), mask);
+    return;
+  }
+  UseSegment(BankedSegment);
+  for (int16_t y = top; y <= bottom && y < top + 4; ++y)
+    InkDown(static_cast<uint16_t>(BankBase[y & 3] + (y >> 2) * LineBytes + column), LineBytes,
+            static_cast<int16_t>((bottom - y) / 4 + 1), mask);
 }
 
 }  // namespace

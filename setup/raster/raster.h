@@ -24,12 +24,19 @@ void SelectBankOrder(bool alternate);
 void FillCells(int16_t column, int16_t row, int16_t width, int16_t height, uint8_t fill);
 void SaveRect(int16_t column, int16_t row, int16_t width, int16_t height, FarPtr buffer);
 void RestoreRect(int16_t column, int16_t row, FarPtr buffer);
+// FillCells with the background, on a rectangle that `saved` holds from its top-left
+// corner as the screen shows it still (it was saved just before): the lines that
+// `saved` holds as background already are left as they are.
+void ClearSavedCells(int16_t column, int16_t row, int16_t width, int16_t height, FarPtr saved);
 
 // Cell operations: one byte column on the 16 lines from pixel line y. A pattern's low
 // byte applies to lines y, y + 2, ..., its high byte to y + 1, y + 3, ...
 void OrCellPattern(int16_t column, int16_t y, uint16_t pattern);
 void AndCellPattern(int16_t column, int16_t y, uint16_t pattern);
 void XorCellPattern(int16_t column, int16_t y, uint16_t pattern);
+// The same on a half cell, the 8 lines from y (the pattern's low byte on y, y + 2, ...).
+void OrHalfCellPattern(int16_t column, int16_t y, uint16_t pattern);
+void AndHalfCellPattern(int16_t column, int16_t y, uint16_t pattern);
 void PutGlyph8(int16_t column, int16_t y, const uint8_t* glyph);   // 16 bytes
 void PutGlyph16(int16_t column, int16_t y, const uint8_t* glyph);  // 32 bytes, two columns
 void PutGlyphHalf(int16_t column, int16_t y, const uint8_t* glyph, int16_t half);

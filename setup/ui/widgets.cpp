@@ -23,13 +23,14 @@ static_assert(MiscHelp.length == 62 && ColourHelp.length == 41);
 // The BIOS tick count, advanced by the timer interrupt about 18.2 times a second.
 constexpr FarPtr BiosTickCount = MakeFar(0x0040, 0x006C);
 
-// The help line's box, and the band inside its frame where the help text stands.
+// The help line's box, and the top line of the help text inside its frame.
 constexpr int16_t StatusColumn = 3, StatusRow = 80, StatusWidth = 74, StatusHeight = 8;
-constexpr int16_t HelpColumn = 5, HelpRow = 82, HelpWidth = 70, HelpHeight = 4, HelpY = 328;
+constexpr int16_t HelpY = 328;
 
 // Where ChooseFromList puts its box, labels and bar; the bar fits inside the frame.
 constexpr int16_t ListColumn = 29, ListRow = 18, ListWidth = 15;
 constexpr int16_t ListLabelX = 240, ListBarX = 234, ListY = 74, ListBarWidth = 116;
+static_assert(ListLabelX / 8 + ListLabelRoom <= ListColumn + ListWidth - 1, "the labels end before the frame's column");
 
 constexpr int16_t CellHeight = 16;
 
@@ -78,7 +79,17 @@ FarPtr OpenBox(int16_t column, int16_t row, int16_t width, int16_t height) {
     else
       OrCellPattern(c, y, 0xAA55);
   };
-  for (int16_t i = 1; i < width; ++i) shadow(column + i, (row + height - 2) * 4);
+  // The bottom band: the cells at line (row + height - 2) * 4 reach 8 lines into the
+  // box, which is cleared next, so only their lower halves, below it, are drawn (8 lines
+  // on from the cells' tops, with the same pattern bytes). A box of one row unit gets the
+  // same band: its whole cells would reach above it, where CloseBox puts nothing back.
+  auto bottom = static_cast<int16_t>((row + height) * 4);
+  for (int16_t i = 1; i < width; ++i) {
+    if (InverseVideo != 0)
+      AndHalfCellPattern(column + i, bottom, 0x55AA);
+    else
+      OrHalfCellPattern(column + i, bottom, 0xAA55);
+  }
   // The right band: the cells at lines (row + i - 1) * 4 for i = 3 .. height - 1 overlap
   // four deep, and the pattern sets the same bits in a line whichever cell reaches it,
   // so cells 16 lines apart, the last one ending on the band's last line, give the same
@@ -89,7 +100,9 @@ FarPtr OpenBox(int16_t column, int16_t row, int16_t width, int16_t height) {
     shadow(column + width, last);
   }
 
-  FillCells(column, row, width, height, static_cast<uint8_t>(InverseVideo));
+  // The box cleared to the background: only the lines that the save area shows with
+  // more than background (the shadow lies outside the box).
+  ClearSavedCells(column, row, width, height, buffer);
   DrawRect(column * 8, row * 4, column * 8 + width * 8 - 1, row * 4 + height * 4 - 1);
   return buffer;
 }
@@ -100,7 +113,7 @@ void CloseBox(int16_t column, int16_t row, FarPtr buffer) {
 }
 
 void DrawLabelColumn(int16_t x, int16_t y, int16_t count, const char* labels) {
-  for (int16_t i = 0; i < count; ++i) DrawText(x, y + CellHeight * i, labels + LabelSlotSize * i);
+  for (int16_t i = 0; i < count; ++i) RedrawText(x, y + CellHeight * i, labels + LabelSlotSize * i, x, nullptr);
 }
 
 int16_t MoveInList(int16_t key, int16_t entry, int16_t count) {
@@ -146,15 +159,36 @@ int16_t ChooseFromList(const char* labels, int16_t current, int16_t count) {
   return result == Key::Esc || result == 0 ? -1 : result - 1;
 }
 
+namespace {
+
+// The help text the help line shows (-1: none, its band is background), so that the
+// next one redraws only the cells that differ.
+int16_t shownHelp = -1;
+
+// Where help text k stands: centred on the 80-column screen.
+int16_t HelpX(int16_t k) {
+  uint16_t length = TextLength(HelpTexts[k]);
+  return static_cast<int16_t>(((80 - length) >> 1) * 8);
+}
+
+}  // namespace
+
 void StatusLine(int16_t k) {
   if (k == -1) {
-    if (!IsOpen(statusBox)) statusBox = OpenBox(StatusColumn, StatusRow, StatusWidth, StatusHeight);
+    if (!IsOpen(statusBox)) {
+      statusBox = OpenBox(StatusColumn, StatusRow, StatusWidth, StatusHeight);
+      shownHelp = -1;
+    }
   } else if (k == 999) {
     if (IsOpen(statusBox)) CloseBox(StatusColumn, StatusRow, statusBox);
     statusBox = FarPtr{};
   } else if (k >= 0 && k <= 3 && IsOpen(statusBox)) {
-    FillCells(HelpColumn, HelpRow, HelpWidth, HelpHeight, static_cast<uint8_t>(InverseVideo));
-    uint16_t length = TextLength(HelpTexts[k]);
-    DrawText(static_cast<int16_t>((80 - length) >> 1) * 8, HelpY, HelpTexts[k]);
+    // As clearing the band inside the frame (columns 5 to 74, lines 328 to 343) and
+    // drawing the text: the band holds nothing but the help text shown.
+    if (shownHelp < 0)
+      RedrawText(HelpX(k), HelpY, HelpTexts[k], 0, nullptr);
+    else
+      RedrawText(HelpX(k), HelpY, HelpTexts[k], HelpX(shownHelp), HelpTexts[shownHelp]);
+    shownHelp = k;
   }
 }

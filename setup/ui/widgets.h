@@ -32,7 +32,12 @@ extern const char* const HelpTexts[4];  // the help line's text for each pull-do
 // and frames it. Never returns null: without memory the program ends (QuitSetup).
 FarPtr OpenBox(int16_t column, int16_t row, int16_t width, int16_t height);
 void CloseBox(int16_t column, int16_t row, FarPtr buffer);
+// Label i at (x, y + 16 i), on the background of a box just opened: a label's cells of
+// nothing but background are not stored again, so its labels must stand clear of the
+// box's frame.
 void DrawLabelColumn(int16_t x, int16_t y, int16_t count, const char* labels);
+// The bytes of a list label that ChooseFromList's box holds clear of its frame.
+constexpr uint16_t ListLabelRoom = 13;
 // Where a list key moves the bar from `entry` (1..count, wrapping at the ends): Space,
 // Right, Down on; Up, Left back; Home, PgUp first; End, PgDn last. 0 for other keys.
 int16_t MoveInList(int16_t key, int16_t entry, int16_t count);

@@ -58,7 +58,7 @@ TEST_F(SeamDeathTest, AWalkPastTheEndOfItsSegmentEndsTheProgram) {
   EXPECT_DEATH(SegmentPoke8(0xFFF0, 0x20, 1), "a walk over segment 2000 reached offset 10010");
 }
 
-TEST_F(SeamTest, RectanglesAreRunsAStrideApart) {
+TEST_F(SeamTest, RectanglesAreRunsAStrideApartAndALookSeesWhetherARunHoldsOneValue) {
   FarPtr screen = MakeFar(0x2000, 0), packed = MakeFar(0x3000, 0);
   FarFill(screen, 0, 32);
   FarFillLines(FarAdd(screen, 1), 8, 0x44, 3, 2);
@@ -69,6 +69,9 @@ TEST_F(SeamTest, RectanglesAreRunsAStrideApart) {
   FarCopyLines(packed, 3, FarAdd(screen, 8), 8, 3, 2);  // lines 1 and 2, columns 0 to 2
   FarCopyIn(bytes, packed, 6);
   EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 6), (std::vector<uint8_t>{0, 0x44, 0x44, 0, 0, 0}));
+  EXPECT_TRUE(FarHolds(FarAdd(screen, 9), 0x44, 3));
+  EXPECT_FALSE(FarHolds(FarAdd(screen, 9), 0x44, 4));
+  EXPECT_TRUE(FarHolds(FarAdd(screen, 9), 0x77, 0));
   FarCopyLines(screen, 8, packed, 3, 3, 0);
   FarFillLines(screen, 8, 0x77, 0, 2);
   EXPECT_EQ(FarPeek8(screen), 0) << "no lines, or no bytes in a line: nothing moves";

@@ -357,30 +357,115 @@ TEST_F(TextTest, PrintTextDrawsWhatItFormatsAndCutsAt125Bytes) {
   EXPECT_EQ(PrintText(0, 40, "%s%s", longText.c_str(), "tail"), 125);
 }
 
+// ---- redrawing a line -------------------------------------------------------------------
+
+struct RedrawCase {
+  const char* what;
+  int16_t shownX;
+  const char* shown;  // null: the background
+  int16_t x;
+  const char* text;
+  uint64_t writes;  // video bytes written, in the fixture fonts
+};
+
+const RedrawCase RedrawCases[] = {
+    {"the same text writes nothing", 80, "A\x88\x61 B", 80, "A\x88\x61 B", 0},
+    {"one character changed", 80, "ABC", 80, "AXC", 16},
+    {"a blank over a letter is stored", 80, "ABC", 80, "A C", 16},
+    {"a shorter text clears the rest", 80, "ABCDEF", 80, "AB", 4 * 16},
+    {"a longer text", 80, "AB", 80, "ABCD", 2 * 16},
+    {"cells in their places stay", 80, "A\x88\x61" "B", 88, "\x88\x61" "B", 16},
+    {"cells that moved", 80, "A\x88\x61" "B", 96, "\x88\x61" "B", 5 * 16},
+    {"a syllable over two letters", 80, "AB", 80, "\x88\x62", 32},
+    {"over the background a blank glyph is not stored", 0, nullptr, 80, "A  B", 2 * 16},
+    {"a half syllable in column 79 becomes a letter", 78 * 8, "A\x88\x61", 78 * 8, "AB", 16},
+    {"a lead byte before the end", 80, "\x88\x61", 80, "\x88", 32},
+};
+
+void PrintTo(const RedrawCase& c, std::ostream* os) { *os << c.what; }
+
+class RedrawTest : public TextTest, public ::testing::WithParamInterface<RedrawCase> {
+ protected:
+  // On each surface and polarity: the line as `shown` left it, then redrawn.
+  template <typename Check>
+  void OnEverySurface(Check check) {
+    for (const test::Surface& surface : test::Surfaces)
+      for (uint8_t inverse : {0x00, 0xFF}) {
+        SCOPED_TRACE(std::string(surface.name) + (inverse ? " inverse" : ""));
+        test::UseSurface(surface, inverse);
+        test::Screen background(surface);
+        background.Fill(inverse);
+        background.Store();
+        check(surface, background);
+      }
+  }
+};
+
+// The screen is as if both texts' cells had been cleared and the new text drawn.
+TEST_P(RedrawTest, GivesTheScreenOfTheTextDrawnOnTheBackground) {
+  const RedrawCase& c = GetParam();
+  OnEverySurface([&](const test::Surface& surface, const test::Screen& background) {
+    DrawText(c.x, 200, c.text);
+    test::Screen expected(surface);
+    expected.Load();
+    background.Store();
+    if (c.shown != nullptr) DrawText(c.shownX, 200, c.shown);
+    test::BusDelta bus;
+    RedrawText(c.x, 200, c.text, c.shownX, c.shown);
+    EXPECT_EQ(bus.Writes(test::VideoRegion(surface)), c.writes);
+    test::Screen now(surface);
+    now.Load();
+    test::ExpectScreen(now, expected);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RedrawTest, ::testing::ValuesIn(RedrawCases));
+
+// Only a glyph of nothing but background is left unstored: in a font whose blank is
+// not, the blank is drawn over the background as DrawText draws it.
+TEST_F(TextTest, OverTheBackgroundAGlyphWithInkIsStoredWhateverItsCode) {
+  Linear(FarAdd(fontBuffers.latin, SpaceGlyph * 16))[7] = 0x18;
+  for (uint8_t inverse : {0x00, 0xFF}) {
+    InverseVideo = inverse;
+    blank.Fill(inverse);
+    blank.Store();
+    test::BusDelta bus;
+    RedrawText(0, 0, "A B", 0, nullptr);
+    EXPECT_EQ(bus.Writes(pc::Region::Planar), 3u * 16);
+    EXPECT_EQ(Now().At(1, 7), 0x18 ^ inverse) << "the space's own glyph";
+  }
+}
+
 // ---- bus ---------------------------------------------------------------------------------
 
-TEST_F(TextTest, ACellReadsAtMostThreePiecesAndWritesItsBytesOnce) {
+// A syllable drawn again comes from the syllables composed before, in either polarity,
+// until the font tables are set up anew.
+TEST_F(TextTest, ACellReadsAtMostThreePiecesOnceAndWritesItsBytesOnce) {
   struct Case {
     const char* text;
-    uint64_t fontReads, videoWrites;
+    uint64_t fontReads, againReads, videoWrites;
   };
   const Case cases[] = {
-      {"\x88\x62", 3 * 32, 32},  // 각: three pieces
-      {"\x88\x61", 2 * 32, 32},  // 가: two
-      {"\xD4\xA8", 32, 32},      // a special glyph
-      {"\x84\x41", 0, 32},       // nothing to compose
-      {"A", 16, 16},
+      {"\x88\x62", 3 * 32, 0, 32},  // 각: three pieces
+      {"\x88\x61", 2 * 32, 0, 32},  // 가: two
+      {"\xD4\xA8", 32, 32, 32},     // a special glyph, copied as it is
+      {"\x84\x41", 0, 0, 32},       // nothing to compose
+      {"A", 16, 16, 16},
   };
   for (uint8_t inverse : {0x00, 0xFF}) {
     InverseVideo = inverse;
     for (const Case& c : cases) {
       test::BusDelta bus;
       DrawText(0, 0, c.text);
-      EXPECT_EQ(bus.Reads(pc::Region::Conventional), c.fontReads) << c.text;
+      EXPECT_EQ(bus.Reads(pc::Region::Conventional), inverse ? c.againReads : c.fontReads) << c.text;
       EXPECT_EQ(bus.Writes(pc::Region::Planar), c.videoWrites) << c.text;
       EXPECT_EQ(bus.Reads(pc::Region::Planar), 0u) << c.text;
     }
   }
+  SetupFontTables();
+  test::BusDelta bus;
+  DrawText(0, 0, cases[0].text);
+  EXPECT_EQ(bus.Reads(pc::Region::Conventional), cases[0].fontReads) << "composed anew";
 }
 
 }  // namespace

@@ -63,25 +63,31 @@ TEST_F(KeysTest, ATickWaitEndsAtOnceWhenAKeyWaits) {
 struct BoxPlace {
   int16_t column, row, width, height;
 };
-constexpr BoxPlace Boxes[] = {{29, 18, 15, 17}, {3, 80, 74, 8}, {45, 29, 10, 11}, {5, 60, 70, 16}, {10, 10, 6, 3}};
+constexpr BoxPlace Boxes[] = {{29, 18, 15, 17}, {3, 80, 74, 8}, {45, 29, 10, 11},
+                               {5, 60, 70, 16}, {10, 10, 6, 3},  {20, 50, 8, 1}};
 
-// The screen after OpenBox on a cleared screen, from the box's description: a frame, a
-// clear inside, and a checkerboard of ink 8 pixels deep under it (columns c + 1 to
-// c + w - 1) and right of it (column c + w, from 8 lines below its top to 8 below its
-// bottom; a box under 4 row units high has no right band).
-Screen ExpectedBox(const test::Surface& surface, const BoxPlace& b, uint8_t background) {
-  Screen s(surface);
-  s.Fill(background);
+// The screen after OpenBox over `under`, from the box's description: a frame, a clear
+// inside, and a checkerboard of ink 8 pixels deep under it (columns c + 1 to c + w - 1)
+// and right of it (column c + w, from 8 lines below its top to 8 below its bottom; a
+// box under 4 row units high has no right band).
+Screen ExpectedBox(const BoxPlace& b, uint8_t background, const Screen& under) {
+  Screen s = under;
   int left = b.column * 8, right = (b.column + b.width) * 8 - 1;
   int top = b.row * 4, bottom = (b.row + b.height) * 4 - 1;
-  auto ink = [&](int x, int y) { s.At(x >> 3, y) ^= static_cast<uint8_t>(0x80 >> (x & 7)); };
+  auto paint = [&](int x, int y, bool ink) {
+    auto bit = static_cast<uint8_t>(0x80 >> (x & 7));
+    bool set = ink != (background != 0);
+    s.At(x >> 3, y) = static_cast<uint8_t>(set ? s.At(x >> 3, y) | bit : s.At(x >> 3, y) & ~bit);
+  };
   for (int y = 0; y < test::ScreenLines; ++y)
     for (int x = 0; x < 640; ++x) {
-      bool under = x >= left + 8 && x <= right && y > bottom && y <= bottom + 8;
+      bool band = x >= left + 8 && x <= right && y > bottom && y <= bottom + 8;
       bool beside = b.height >= 4 && x > right && x <= right + 8 && y >= top + 8 && y <= bottom + 8;
       bool inBox = x >= left && x <= right && y >= top && y <= bottom;
-      bool frame = inBox && (x == left || x == right || y == top || y == bottom);
-      if (frame || (!inBox && (under || beside) && (x + y) % 2 == 1)) ink(x, y);
+      if (inBox)
+        paint(x, y, x == left || x == right || y == top || y == bottom);
+      else if ((band || beside) && (x + y) % 2 == 1)
+        paint(x, y, true);
     }
   return s;
 }
@@ -95,15 +101,22 @@ TEST_P(BoxTest, OpenBoxDrawsFrameAndShadowAndCloseBoxPutsTheScreenBack) {
     blank.Fill(Background());
     blank.Store();
     FarPtr buffer = OpenBox(b.column, b.row, b.width, b.height);
-    test::ExpectScreen(Now(), ExpectedBox(surface_, b, Background()));
+    test::ExpectScreen(Now(), ExpectedBox(b, Background(), blank));
     CloseBox(b.column, b.row, buffer);
     test::ExpectScreen(Now(), blank);
 
-    Screen patterned(surface_);
+    // Over a screen with something on every line, and over one with a single line of
+    // it: the box clears what it covers, line by line.
+    Screen patterned(surface_), oneLine = blank;
     patterned.FillDistinct();
-    patterned.Store();
-    CloseBox(b.column, b.row, OpenBox(b.column, b.row, b.width, b.height));
-    test::ExpectScreen(Now(), patterned);
+    for (int column = 0; column < 80; ++column) oneLine.At(column, (b.row + 1) * 4 + 2) = patterned.At(column, 1);
+    for (const Screen* under : {&patterned, &oneLine}) {
+      under->Store();
+      buffer = OpenBox(b.column, b.row, b.width, b.height);
+      test::ExpectScreen(Now(), ExpectedBox(b, Background(), *under));
+      CloseBox(b.column, b.row, buffer);
+      test::ExpectScreen(Now(), *under);
+    }
   }
 }
 
