@@ -2,7 +2,9 @@
 // when the panels follow an edit, and the title bar.
 #include <cstring>
 
+#include "setup/menus/menu_items.h"
 #include "tests/setup_menus/main_screen.h"
+#include "tests/setup_raster/provider_fonts.h"
 
 namespace {
 
@@ -114,6 +116,67 @@ TEST_F(MenusTest, NoMemoryForTheTitleBarEndsTheProgram) {
   for (uint16_t paragraphs = 0x8000; paragraphs != 0;)
     if (DosAllocate(paragraphs) == 0) paragraphs /= 2;
   EXPECT_EQ(RunMenusWith("Down"), 255);
+}
+
+// ---- What the keys a user waits for cost --------------------------------------------
+
+// The video bytes that the main screen's first draw and each Right write, against the
+// bytes they change, with setup's own fonts on the VGA: redrawing no more than changes
+// is what answers them within a timer tick on a slow PC. The counts, not the time.
+class DrawCostTest : public test::MainScreenTest {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(test::HostProgram("ODAMI.FNT"))) GTEST_SKIP() << "ODAMI.FNT is not built";
+    MainScreenTest::SetUp();
+  }
+  // The screen and the video bytes written from the mode set on, after `keys` from
+  // `menu` (its pull-down open, as when its first key is awaited).
+  std::pair<std::string, uint64_t> After(const std::string& keys, int16_t menu) {
+    PowerUp();
+    test::LoadProviderFonts("HSEG00");
+    uint64_t before = pc::Machine().counters.writes[static_cast<int>(pc::Region::Planar)];
+    DrawMainScreen();
+    EXPECT_EQ(RunMenusWith(keys, menu), 124) << keys;
+    return {Screen(), pc::Machine().counters.writes[static_cast<int>(pc::Region::Planar)] - before};
+  }
+  static uint64_t Changed(const std::string& a, const std::string& b) {
+    uint64_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
+};
+
+TEST_F(DrawCostTest, TheFirstDrawWritesAtMostThreeTimesTheBytesItChanges) {
+  auto [screen, writes] = After("", 0);
+  uint64_t changed = Changed(screen, std::string(screen.size(), '\0'));  // the mode set cleared it
+  EXPECT_GT(changed, 4'000u);
+  EXPECT_LE(writes, 3 * changed);
+}
+
+TEST_F(DrawCostTest, RightWritesAtMostTwiceTheBytesItChanges) {
+  for (int16_t menu = 0; menu < 4; ++menu) {
+    auto [open, opening] = After("", menu);
+    auto [next, withRight] = After("Right", menu);
+    uint64_t changed = Changed(open, next), writes = withRight - opening;
+    EXPECT_GT(changed, 2'000u) << "from menu " << menu;
+    EXPECT_LE(writes, 2 * changed) << "from menu " << menu;
+  }
+}
+
+// A box's labels are drawn on its background, where DrawLabelColumn leaves the cells
+// of nothing but background alone, so no label may reach the box's frame: a
+// pull-down's start a column inside its box (15 columns at the narrowest), a list's
+// within ChooseFromList's room.
+TEST(LabelsTest, EveryLabelStandsClearOfItsBoxsFrame) {
+  for (int16_t menu = 0; menu < 4; ++menu)
+    for (int16_t i = 0; i < MenuItemCounts[menu]; ++i) {
+      EXPECT_LE(std::strlen(MenuLabelSlots[menu] + LabelSlotSize * i), 15u - 2) << "menu " << menu << " item " << i;
+      const MenuItem& item = MenuItems[menu][i];
+      if (item.editor != Editor::List && item.editor != Editor::ByteList) continue;
+      for (int16_t entry = 0; entry < item.size; ++entry)
+        EXPECT_LE(std::strlen(item.text + LabelSlotSize * entry), ListLabelRoom)
+            << "menu " << menu << " item " << i << " entry " << entry;
+    }
 }
 
 }  // namespace
