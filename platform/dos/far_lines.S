@@ -12,6 +12,20 @@
 # -mregparm=3 passes them. Output: the rectangle written. Clobbers: EAX, ECX, EDX.
     .code16
 
+# BX = the lines, BP = the width, from the stack at those offsets; to `empty` when either
+# is 0. Then ES:DI = the destination (EAX: offset, segment in the high word).
+.macro RectangleStart lines, width, empty
+    movw \lines(%esp), %bx
+    testw %bx, %bx
+    jz \empty
+    movw \width(%esp), %bp
+    testw %bp, %bp
+    jz \empty
+    movw %ax, %di
+    shrl $16, %eax
+    movw %ax, %es
+.endm
+
 # The per-run counts: DX = the run's doublewords, the high word of EDX its bytes left.
 .macro RunCounts width
     movw \width, %dx
@@ -40,15 +54,7 @@ _Z12FarCopyLines6FarPtrtS_ttt:
     pushl %edi
     pushw %ds
     pushw %es
-    movw 32(%esp), %bx      # lines (past 20 bytes pushed and the return address)
-    testw %bx, %bx
-    jz 2f
-    movw 28(%esp), %bp      # width
-    testw %bp, %bp
-    jz 2f
-    movw %ax, %di
-    shrl $16, %eax
-    movw %ax, %es
+    RectangleStart 32, 28, 2f   # past 20 bytes pushed and the return address
     movw %dx, %ax           # the destination's stride, less the run: its step past a run
     subw %bp, %ax
     movw %cx, %si
@@ -78,15 +84,7 @@ _Z12FarFillLines6FarPtrthtt:
     pushl %ebx
     pushl %edi
     pushw %es
-    movw 22(%esp), %bx      # lines (past 14 bytes pushed and the return address)
-    testw %bx, %bx
-    jz 2f
-    movw 18(%esp), %bp      # width
-    testw %bp, %bp
-    jz 2f
-    movw %ax, %di
-    shrl $16, %eax
-    movw %ax, %es
+    RectangleStart 22, 18, 2f   # past 14 bytes pushed and the return address
     cmpw %dx, %bp           # runs that touch each other (the width is the stride) are
     jne 1f                  # filled as one, when it fits in the segment
     movw %bp, %ax
