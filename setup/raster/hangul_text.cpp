@@ -1,5 +1,5 @@
 // The Hangul text renderer: ASCII cells from block 2, special glyphs from block 3 and
-// syllables composed from the piece groups of block 1 at draw time.
+// syllables composed from the piece groups of block 1 when drawn (the last ones kept).
 #include "setup/raster/hangul_text.h"
 
 #include "platform/libc/text.h"
@@ -95,7 +95,6 @@ const uint8_t* GlyphBytes() { return reinterpret_cast<const uint8_t*>(GlyphBuffe
   ApplyPolarity(GlyphWords8);
 }
 
-// GlyphBuffer: a two-byte code's 16x16 cell, as the screen shows it.
 // Syllables of the text layout composed before, by code: composing takes most of a
 // syllable's time, and the menus draw the same few hundred again and again. A code
 // takes one slot (0: empty, never a two-byte code); the cells as composed, before the
@@ -111,6 +110,7 @@ CachedSyllable& CacheSlot(uint16_t code) {
   return syllableCache[static_cast<uint16_t>(code * 0x9E37u) >> (16 - CacheSlotBits)];
 }
 
+// GlyphBuffer: a two-byte code's 16x16 cell, as the screen shows it.
 [[gnu::flatten]] void ComposeWide(uint8_t first, uint8_t second, int16_t layout) {
   if (first == SpecialLead && second >= 0x80) {
     CopyWords(FarAdd(fontBuffers.special, static_cast<uint16_t>((second - 0x80) * PieceBytes)), GlyphBuffer,

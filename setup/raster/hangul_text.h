@@ -1,6 +1,7 @@
 // Text in graphics mode: NUL-terminated strings mixing ASCII (8x16 cells from the
 // Latin set) with two-byte Johab codes (16x16 cells composed from initial, vowel and
-// final pieces at draw time; 0xD4 0x80..0xFF pick special glyphs).
+// final pieces when drawn, a cache keeping the last ones; 0xD4 0x80..0xFF pick
+// special glyphs).
 #pragma once
 
 #include <cstdint>
