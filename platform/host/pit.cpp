@@ -9,6 +9,8 @@ namespace {
 constexpr uint16_t CounterPort0 = 0x40;
 constexpr uint16_t ControlPort = 0x43;
 constexpr uint8_t ReadBackCommand = 3;  // counter field 3 of a control word (8254 only)
+constexpr uint8_t ReadBackKeepCount = 0x20, ReadBackKeepStatus = 0x10;
+constexpr uint8_t StatusOutput = 0x80, StatusNullCount = 0x40;
 
 PitMode DecodeMode(uint8_t bits) {
   bits &= 7;
@@ -28,21 +30,58 @@ uint16_t CurrentCount(const MachineState& m, const PitCounter& c) {
   return static_cast<uint16_t>(period - clocks % period);
 }
 
+// The output pin: mode 3 high for the first half of each period (the larger half of an
+// odd one), mode 2 low for the last clock of it, mode 0 high from the terminal count on;
+// with no count yet, low in mode 0 and high otherwise.
+bool Output(const MachineState& m, const PitCounter& c) {
+  if (!c.counting) return c.mode != PitMode::InterruptOnTerminalCount;
+  uint32_t period = PitPeriodClocks(c);
+  uint64_t clocks = (m.virtualCycles - c.startCycle) * PitClockHz / m.clock.cpuSpeed;
+  switch (c.mode) {
+    case PitMode::SquareWave: return clocks % period < (period + 1) / 2;
+    case PitMode::RateGenerator: return clocks % period != period - 1;
+    case PitMode::InterruptOnTerminalCount: return clocks >= period;
+    default: return true;
+  }
+}
+
+void LatchCount(const MachineState& m, PitCounter& c) {
+  if (!c.hasLatch) c.latched = CurrentCount(m, c);
+  c.hasLatch = 1;
+}
+
+// Read-back: the count and the status of each counter named, each kept until read.
+void ReadBack(MachineState& m, uint8_t value) {
+  for (int i = 0; i < 3; ++i) {
+    if ((value & 2 << i) == 0) continue;
+    PitCounter& c = m.pit.counters[i];
+    if ((value & ReadBackKeepCount) == 0) LatchCount(m, c);
+    if ((value & ReadBackKeepStatus) == 0 && !c.hasStatus) {
+      c.status = static_cast<uint8_t>((Output(m, c) ? StatusOutput : 0) | (c.counting ? 0 : StatusNullCount) |
+                                      static_cast<uint8_t>(c.access) << 4 | static_cast<uint8_t>(c.mode) << 1);
+      c.hasStatus = 1;
+    }
+  }
+}
+
 void Control(MachineState& m, uint8_t value) {
   uint8_t select = value >> 6;
-  if (select == ReadBackCommand) return;
+  if (select == ReadBackCommand) {
+    ReadBack(m, value);
+    return;
+  }
   PitCounter& c = m.pit.counters[select];
   auto access = static_cast<PitAccess>((value >> 4) & 3);
   if (access == PitAccess::Latch) {
-    if (!c.hasLatch) c.latched = CurrentCount(m, c);
-    c.hasLatch = 1;
+    LatchCount(m, c);
     return;
   }
   c.access = access;
   c.mode = DecodeMode(static_cast<uint8_t>(value >> 1));
   c.writeHigh = c.readHigh = 0;
-  c.hasLatch = 0;
+  c.hasLatch = c.hasStatus = 0;
   c.counting = 0;  // the output goes high and waits for the new count
+  if (select == 0) TimerCounterChanged(m);
 }
 
 void WriteCount(MachineState& m, PitCounter& c, uint8_t value) {
@@ -63,9 +102,14 @@ void WriteCount(MachineState& m, PitCounter& c, uint8_t value) {
   c.reload = c.pending;
   c.counting = 1;
   c.startCycle = m.virtualCycles;
+  if (&c == &m.pit.counters[0]) TimerCounterChanged(m);
 }
 
 uint8_t ReadCount(const MachineState& m, PitCounter& c) {
+  if (c.hasStatus) {
+    c.hasStatus = 0;
+    return c.status;
+  }
   uint16_t value = c.hasLatch ? c.latched : CurrentCount(m, c);
   bool high;
   switch (c.access) {
@@ -80,6 +124,10 @@ uint8_t ReadCount(const MachineState& m, PitCounter& c) {
 }  // namespace
 
 uint32_t PitPeriodClocks(const PitCounter& c) { return c.reload == 0 ? 65536u : c.reload; }
+
+bool PitTicks(const PitCounter& c) {
+  return c.counting && (c.mode == PitMode::RateGenerator || c.mode == PitMode::SquareWave);
+}
 
 void InitPit(MachineState& m) {
   // As the BIOS leaves it: counter 0 the 18.2 Hz tick, counter 1 memory refresh every

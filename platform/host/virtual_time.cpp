@@ -30,10 +30,11 @@ int64_t MonotonicNs() {
   return static_cast<int64_t>(ts.tv_sec) * static_cast<int64_t>(NsPerSecond) + ts.tv_nsec;
 }
 
-// Tick k (counting from 1) comes at the first iteration at or after k x 65,536 PIT clocks
-// (counted from the last change of speed).
+// Tick k (counting from 1) comes at the first iteration at or after k periods of counter
+// 0 (counted from the last change of speed or of the counter); never while it raises none.
 uint64_t TickCycle(const ClockState& c, uint64_t k) {
-  return c.tickBaseCycle + MulDiv((k - c.tickBaseIndex) * PitClocksPerTick, c.cpuSpeed, PitClockHz, true);
+  if (c.tickClocks == 0) return Never;
+  return c.tickBaseCycle + MulDiv((k - c.tickBaseIndex) * c.tickClocks, c.cpuSpeed, PitClockHz, true);
 }
 
 void ScheduleNextEvent(ClockState& c) {
@@ -109,6 +110,7 @@ void InitClock(MachineState& m, uint32_t cpuSpeed) {
   ClockState& c = m.clock;
   c = ClockState{};
   c.cpuSpeed = cpuSpeed == 0 ? DefaultCpuSpeed : cpuSpeed;
+  c.tickClocks = PitClocksPerTick;
   c.nextTickCycle = TickCycle(c, 1);
   c.nextSpeakerCycle = 0;
   c.nextPaceCycle = 0;
@@ -126,6 +128,16 @@ void SetCpuSpeed(uint32_t iterationsPerSecond) {
   c.nextTickCycle = TickCycle(c, c.ticksRaised + 1);
   c.paceOriginCycle = m.virtualCycles;
   c.paceOriginNs = MonotonicNs();
+  ScheduleNextEvent(c);
+}
+
+void TimerCounterChanged(MachineState& m) {
+  ClockState& c = m.clock;
+  const PitCounter& counter = m.pit.counters[0];
+  c.tickClocks = PitTicks(counter) ? PitPeriodClocks(counter) : 0;
+  c.tickBaseCycle = m.virtualCycles;
+  c.tickBaseIndex = c.ticksRaised;
+  c.nextTickCycle = TickCycle(c, c.ticksRaised + 1);
   ScheduleNextEvent(c);
 }
 

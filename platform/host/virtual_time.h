@@ -1,8 +1,9 @@
 // Virtual time. The machine's clock counts loop iterations of the counted spin (and the
 // cost of port accesses and BIOS calls); the configured CPU speed says how many of them
-// make a second. The PIT's channel 0 raises the BIOS timer tick every 65,536 of its
-// 1,193,182 Hz clocks (about 18.2 a second): INT 08h adds one to the count at 0040:006C
-// and runs the INT 1Ch vector. With interrupts disabled, one tick is held at the
+// make a second. The PIT's channel 0 raises the BIOS timer tick once a period of its
+// count of 1,193,182 Hz clocks (65,536 as the BIOS leaves it: about 18.2 a second), from
+// the moment the count is written: INT 08h adds one to the count at 0040:006C and runs
+// the INT 1Ch vector. With interrupts disabled, one tick is held at the
 // interrupt controller and delivered at STI; further ticks in the same stretch are lost,
 // as on the PC.
 #pragma once
@@ -28,6 +29,7 @@ struct ClockState {
   uint8_t inTickHandler;    // INT 08h is running
   uint8_t paceRealTime;     // window runs: virtual time keeps step with the wall clock
   uint8_t reserved;
+  uint32_t tickClocks;      // PIT clocks from one tick to the next; 0: counter 0 raises none
   uint64_t ticksRaised;     // ticks of channel 0 since power-on, delivered or not
   uint64_t ticksDelivered;
   uint64_t tickBaseCycle;   // ticks are counted from here at the current speed
@@ -54,6 +56,9 @@ uint64_t CyclesForNs(uint64_t ns);
 
 // What falls due as virtual time passes: ticks, sound, pacing (AdvanceTime calls it).
 void TimeEvents(MachineState& m);
+
+// Counter 0 has a new mode or count: ticks come at its rate from now on.
+void TimerCounterChanged(MachineState& m);
 
 // STI: interrupts enabled again; a held tick is delivered now.
 void InterruptsEnabledAgain();

@@ -39,6 +39,72 @@ TEST_F(TimerTest, TheTickComesEvery65536ClocksOfThePit) {
   }
 }
 
+void SetCounter0(uint8_t mode, uint16_t count) {
+  OutB(0x43, static_cast<uint8_t>(0x30 | mode << 1));  // counter 0, low then high byte
+  OutB(0x40, static_cast<uint8_t>(count));
+  OutB(0x40, static_cast<uint8_t>(count >> 8));
+}
+
+uint8_t Counter0Status() {
+  OutB(0x43, 0xE2);  // read-back: counter 0's status only
+  return InB(0x40);
+}
+
+// A caller that speeds the timer up gets its ticks at its own count; a control word
+// with no count yet stops them.
+TEST_F(TimerTest, TheTickComesOnceAPeriodOfCounter0) {
+  struct Case {
+    uint8_t mode;
+    uint16_t count;
+    uint32_t ticks;  // in 10 s
+  };
+  const Case cases[] = {{3, 0, 182}, {2, 0, 182}, {2, 19886, 600}, {3, 1193, 10001}, {3, 59659, 200}};
+  for (Case c : cases) {
+    pc::CreateMachine();
+    SetCounter0(c.mode, c.count);
+    SpinSeconds(10.0);
+    EXPECT_EQ(TickCount(), c.ticks) << "mode " << int(c.mode) << ", count " << c.count;
+  }
+  pc::CreateMachine();
+  OutB(0x43, 0x34);
+  SpinSeconds(1.0);
+  EXPECT_EQ(TickCount(), 0u) << "no count, no tick";
+  OutB(0x40, 0);
+  OutB(0x40, 0);
+  SpinSeconds(1.0);
+  EXPECT_EQ(TickCount(), 18u);
+}
+
+// Read-back: output, null count, access and mode; the status comes before the count and
+// does not disturb a latched count.
+TEST_F(TimerTest, ReadBackGivesCounter0sStatus) {
+  EXPECT_EQ(Counter0Status() & 0x7F, 0x36) << "as the BIOS leaves it: mode 3, both bytes";
+  SetCounter0(2, 19886);
+  EXPECT_EQ(Counter0Status(), 0x80 | 0x34) << "mode 2, output high";
+  OutB(0x43, 0x34);
+  EXPECT_EQ(Counter0Status(), 0x80 | 0x40 | 0x34) << "a control word and no count yet: output high";
+  OutB(0x40, 0x10);
+  OutB(0x40, 0x00);  // 16 clocks: 26 iterations at the default speed
+  Spin(6);
+  EXPECT_EQ(Counter0Status() & 0x80, 0x80);
+  OutB(0x43, 0x30);   // counter 0 on its own: mode 0 counts down to its terminal count
+  OutB(0x40, 0x10);
+  OutB(0x40, 0x00);
+  EXPECT_EQ(Counter0Status(), 0x30) << "mode 0 is low until the count has run out";
+  Spin(30);
+  EXPECT_EQ(Counter0Status(), 0x80 | 0x30);
+  SetCounter0(3, 60000);
+  OutB(0x43, 0xC2);  // read-back: count and status of counter 0
+  uint8_t status = InB(0x40);
+  uint16_t count = InB(0x40);
+  count = static_cast<uint16_t>(count | InB(0x40) << 8);
+  EXPECT_EQ(status & 0x7F, 0x36);
+  EXPECT_GE(count, 59900) << "just started, counting down by two";
+  OutB(0x43, 0xD2);  // count only: the status stays unlatched
+  uint8_t low = InB(0x40);
+  EXPECT_GE(low | InB(0x40) << 8, 59800);
+}
+
 TEST_F(TimerTest, PollingTheKeyboardWithNoKeyLetsTimePass) {
   uint32_t start = TickCount();
   uint16_t word;
