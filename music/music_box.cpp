@@ -1,5 +1,6 @@
 #include "music/music_box.h"
 
+#include "music/timer_clock.h"
 #include "platform/pc.h"
 
 uint32_t delayCount;
@@ -7,11 +8,15 @@ extern "C" {
 volatile uint8_t calibratedFlag;
 volatile uint32_t unitCounter;
 volatile uint32_t countAtFirstTick;
+volatile uint32_t clockCounts;
+volatile uint32_t clockLimit;
+uint32_t tickCounts;
 FarPtr savedTickVector;
 }
 namespace {
 
 constexpr uint8_t Calibrated = 0xFF;
+constexpr uint32_t StandardTickClocks = 65536;
 constexpr uint16_t CalibrationUnit = 110;  // iterations of a unit while calibrating
 constexpr uint16_t UnitLimit = 1000;
 
@@ -54,37 +59,56 @@ void SetSpeaker(bool on) {
   OutB(SpeakerPort, on ? bits | SpeakerBits : bits & ~SpeakerBits);
 }
 
-constexpr uint32_t NeverReached = 0xFFFFFFFF;  // passes: years of counting
+constexpr uint32_t NeverReached = 0xFFFFFFFF;  // passes or counts: years of counting
 
-// Counts passes of CalibrationUnit spin iterations in unitCounter, from 0, until the
-// count reaches `last` or the calibrated flag becomes `stop`. The calibration and
-// every delay run this one loop, so that a pass of a delay costs what a pass of the
-// calibration cost, counting and tests included.
+uint8_t timedByCounter0;  // 1: counter 0 is read at every pass; 0: the tick alone times
+
+// Counts passes of CalibrationUnit spin iterations in unitCounter, and counter 0's
+// counts over them in clockCounts, on from what they hold, until the passes reach
+// `last`, the counts reach clockLimit or the calibrated flag becomes `stop`. The
+// calibration and every delay run this one loop, so that a pass of a delay costs what
+// a pass of the calibration cost, reading, counting and tests included.
 [[gnu::noinline]] void RunPasses(uint32_t last, uint8_t stop) {
-  for (unitCounter = 0; unitCounter != last && calibratedFlag != stop;) {
+  while (unitCounter != last && calibratedFlag != stop && clockCounts < clockLimit) {
     Spin(CalibrationUnit);
-    // A tick may come between the read and the write: its handler only reads.
+    // A tick may come between a read and its write: its handler only reads.
+    if (timedByCounter0) clockCounts = clockCounts + TimerClockCounts();
     unitCounter = unitCounter + 1;
   }
 }
 
+// Both counts from 0 and no end by the counts: before the hook is in place, so that a
+// first tick never sees the counts of an earlier run.
+[[gnu::noinline]] void ClearPasses() {
+  unitCounter = 0;
+  clockCounts = 0;
+  clockLimit = NeverReached;
+}
+
 }  // namespace
 
+// The first tick starts the count and sets its end a standard tick of counter 0 later,
+// whatever rate the ticks come at. Without counter 0 the second tick ends it: a caller
+// that speeds the timer up passes the BIOS's tick on at its own rate.
 void CalibrateDelay() {
-  calibratedFlag = 0;
+  timedByCounter0 = LearnTimerClock();
+  tickCounts = StandardTickClocks << timerClock.unitShift;
+  ClearPasses();
   HookTick();
-  RunPasses(NeverReached, Calibrated);
+  // Timed, the passes end on the counts alone: no handler writes Calibrated - 1.
+  RunPasses(NeverReached, static_cast<uint8_t>(Calibrated - timedByCounter0));
   UnhookTick();
+  calibratedFlag = Calibrated;
   delayCount = (unitCounter - countAtFirstTick) * 2;
 }
 
 void DelayUnits(uint16_t n) {
   if (calibratedFlag != Calibrated) CalibrateDelay();
   if (n >= UnitLimit) n = UnitLimit;
-  // n units of delayCount iterations, as passes of CalibrationUnit; split so that
-  // only a delay too long to count at all could overflow. The flag is Calibrated
-  // from now on, never 0.
-  RunPasses(n * (delayCount / CalibrationUnit) + n * (delayCount % CalibrationUnit) / CalibrationUnit, 0);
+  // n units of delayCount iterations, as passes of CalibrationUnit: within 32 bits
+  // below 4,000,000,000 iterations a second. The flag is Calibrated from now on, never 0.
+  ClearPasses();
+  RunPasses(n * delayCount / CalibrationUnit, 0);
 }
 
 uint8_t PlayMusicBox(FarPtr block) {

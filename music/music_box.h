@@ -38,18 +38,24 @@ int RunMusicBox();
 
 // Waits n delay units, at most 1000; the first call calibrates the unit.
 void DelayUnits(uint16_t n);
-// Counts passes of 110 spin iterations between two timer ticks (handlers on INT 1Ch)
-// and makes a delay unit twice that count of iterations: just under a millisecond.
-// The count is 32 bits wide, and a delay runs the very loop that was counted.
+// Counts passes of 110 spin iterations from a timer tick (handlers on INT 1Ch) over the
+// length of a standard tick, 65,536 input clocks of the timer measured on counter 0
+// (music/timer_clock.h), and makes a delay unit twice that count of iterations: just
+// under a millisecond whatever rate the caller set the tick to. Where counter 0
+// cannot be sampled, the next tick ends the count instead. The count is 32 bits wide,
+// and a delay runs the very loop that was counted, its reading of the counter included.
 void CalibrateDelay();
 
 // Spin iterations of one delay unit, run as passes of 110.
 extern uint32_t delayCount;
 // Shared with the tick handlers, which reach them from interrupt context.
 extern "C" {
-extern volatile uint8_t calibratedFlag;  // 0xFF from the second tick on: calibrated
+extern volatile uint8_t calibratedFlag;     // 0xFF from the second tick on, and once calibrated
 extern volatile uint32_t unitCounter;       // passes counted
 extern volatile uint32_t countAtFirstTick;  // unitCounter when the first tick came
+extern volatile uint32_t clockCounts;       // counter 0's counts over the passes so far
+extern volatile uint32_t clockLimit;        // the passes end when clockCounts reaches it
+extern uint32_t tickCounts;                 // a standard tick in counter 0's counts
 extern FarPtr savedTickVector;  // INT 1Ch as it was; the handlers chain to it
 }
 
@@ -60,8 +66,9 @@ constexpr FarPtr TickVectorSegment = MakeFar(0, 0x1C * 4 + 2);
 // Provided per target (musicbox_segment_dos.S, musicbox_segment_host.cpp): what
 // musicbox keeps in its own segment. The two handlers share one segment, so the
 // first can hand over to the second by the vector's offset word.
-// Handler 1: vector offset = handler 2, countAtFirstTick = unitCounter (read only, so
-// that the loop's counting needs no locked instruction), chain to savedTickVector.
+// Handler 1: vector offset = handler 2, countAtFirstTick = unitCounter and clockLimit =
+// clockCounts + tickCounts (the counts read only, so that the loop's counting needs no
+// locked instruction), chain to savedTickVector.
 // Handler 2: calibratedFlag = 0xFF, chain to savedTickVector.
 // HookTick saves the INT 1Ch vector in savedTickVector and installs handler 1;
 // UnhookTick writes the saved vector back, segment word first. Both write with

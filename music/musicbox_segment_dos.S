@@ -8,8 +8,8 @@
 # The first timer tick of the calibration.
 # Input: none (interrupt context). Output: the INT 1Ch vector's offset word now
 # names SecondTickHandler (its segment is the same), countAtFirstTick = unitCounter
-# (through the stack, so no register changes); control goes on to savedTickVector.
-# Clobbers: nothing.
+# (through the stack, so no register changes), clockLimit = clockCounts + tickCounts;
+# control goes on to savedTickVector. Clobbers: nothing.
     .section .text.TickHandlers,"ax"
 FirstTickHandler:
     pushw %ds
@@ -19,6 +19,11 @@ FirstTickHandler:
     popw %ds
     pushl %cs:unitCounter
     popl %cs:countAtFirstTick
+    pushl %eax
+    movl %cs:clockCounts, %eax
+    addl %cs:tickCounts, %eax
+    movl %eax, %cs:clockLimit
+    popl %eax
     ljmp *%cs:savedTickVector
 
 # The tick after it.

@@ -16,6 +16,7 @@ void SecondTickHandler() {
 void FirstTickHandler() {
   FarPoke16(TickVectorOffset, pc::RegisterHandler(SecondTickHandler).off);
   countAtFirstTick = unitCounter;
+  clockLimit = clockCounts + tickCounts;
   pc::CallHandler(savedTickVector);
 }
 

@@ -18,16 +18,20 @@ PitMode DecodeMode(uint8_t bits) {
 }
 
 // The count now, for reads: counting down from the reload value; in mode 3 by two a
-// clock, once per half period, as the 8254 does.
+// clock, once per half period, as the 8254 does; in mode 2 reloaded once a period; in
+// the other modes on through 0 to 0xFFFF.
 uint16_t CurrentCount(const MachineState& m, const PitCounter& c) {
   if (!c.counting) return c.reload;
   uint32_t period = PitPeriodClocks(c);
   uint64_t clocks = (m.virtualCycles - c.startCycle) * PitClockHz / m.clock.cpuSpeed;
-  if (c.mode == PitMode::SquareWave) {
-    uint32_t half = period / 2 == 0 ? 1 : period / 2;
-    return static_cast<uint16_t>(period - 2 * (clocks % half));
+  switch (c.mode) {
+    case PitMode::SquareWave: {
+      uint32_t half = period / 2 == 0 ? 1 : period / 2;
+      return static_cast<uint16_t>(period - 2 * (clocks % half));
+    }
+    case PitMode::RateGenerator: return static_cast<uint16_t>(period - clocks % period);
+    default: return static_cast<uint16_t>(period - clocks);
   }
-  return static_cast<uint16_t>(period - clocks % period);
 }
 
 // The output pin: mode 3 high for the first half of each period (the larger half of an

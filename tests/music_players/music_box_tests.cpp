@@ -77,8 +77,9 @@ class MusicBoxTest : public test::MachineTest {
     return at;
   }
   uint8_t Play(const BlockSpec& b) { return PlayMusicBox(Place(Bytes(b))); }
-  // Every note sets the tone with one control word.
-  uint32_t NotesPlayed() { return pc::Machine().counters.portWrites[0x43]; }
+  // Every note sets the tone with two bytes of its divisor (port 0x43 also latches the
+  // timer's counts).
+  uint32_t NotesPlayed() { return pc::Machine().counters.portWrites[0x42] / 2; }
   uint16_t LastDivisor() { return pc::Machine().pit.counters[2].reload; }
   bool SpeakerOff() { return (InB(0x61) & 0x03) == 0; }
   FarPtr TickVector() { return pc::InterruptVector(pc::TimerTickVector); }
@@ -102,26 +103,41 @@ class MusicBoxTest : public test::MachineTest {
 
 const Note Short = {1193, 2, 1};
 
-// Two consecutive ticks, 65,536 PIT clocks apart, hold this many 110-iteration units;
-// a unit of twice that count is just under a millisecond.
-TEST_F(MusicBoxTest, TheCalibrationCountsUnitsBetweenTwoTicksAndRestoresTheVector) {
+// A pass of the delay loop: its 110 spin iterations and the three port accesses of a
+// reading of counter 0.
+constexpr double PassIterations = 110 + 3 * pc::PortAccessCost;
+// Passes in a standard tick, 65,536 clocks of the timer, at `speed` iterations a second.
+double PassesATick(uint32_t speed, double passIterations = PassIterations) {
+  return 65536.0 / pc::PitClockHz * speed / passIterations;
+}
+constexpr double UnitNs = 2.0 / 110 * 65536 / pc::PitClockHz * 1e9;
+
+void SetCounter0(uint8_t control, uint16_t count) {
+  OutB(0x43, control);
+  OutB(0x40, static_cast<uint8_t>(count));
+  if ((control & 0x30) == 0x30) OutB(0x40, static_cast<uint8_t>(count >> 8));
+}
+
+// From the first tick, a standard tick's worth of counter 0 holds this many passes; a
+// unit of twice that count is just under a millisecond. With the BIOS's timer the second
+// tick comes as the count ends, before or after it.
+TEST_F(MusicBoxTest, TheCalibrationCountsPassesOverAStandardTickAndRestoresTheVector) {
   FarPtr before = InstallResident();
   CalibrateDelay();
-  double unitsPerTick = 65536.0 / pc::PitClockHz * pc::DefaultCpuSpeed / 110;
-  EXPECT_NEAR(delayCount / 2.0, unitsPerTick, 1.5);
+  EXPECT_NEAR(delayCount / 2.0, PassesATick(pc::DefaultCpuSpeed), 2.5);
   EXPECT_EQ(delayCount, 2 * (unitCounter - countAtFirstTick));
   EXPECT_EQ(+calibratedFlag, 0xFF);
   EXPECT_TRUE(Same(TickVector(), before));
   FarPtr first, second;
   TickHandlerAddresses(&first, &second);
-  ASSERT_EQ(resident::vectorAtCall.size(), 2u) << "both handlers chain to the one before";
-  EXPECT_TRUE(Same(resident::vectorAtCall[0], second)) << "the first handler hands over";
-  EXPECT_TRUE(Same(resident::vectorAtCall[1], second));
+  ASSERT_GE(resident::vectorAtCall.size(), 1u);
+  ASSERT_LE(resident::vectorAtCall.size(), 2u);
+  for (FarPtr v : resident::vectorAtCall) EXPECT_TRUE(Same(v, second)) << "the first handler hands over";
   EXPECT_EQ(first.seg, second.seg);
 }
 
-// A delay runs whole passes of 110 iterations: n units of delayCount iterations,
-// less what does not fill a last pass.
+// A delay runs whole passes: n units of delayCount iterations, as passes of 110, less
+// what does not fill a last pass.
 TEST_F(MusicBoxTest, DelayUnitsCalibratesOnceAndCapsAt1000) {
   DelayUnits(0);
   ASSERT_EQ(+calibratedFlag, 0xFF);
@@ -134,7 +150,8 @@ TEST_F(MusicBoxTest, DelayUnitsCalibratesOnceAndCapsAt1000) {
   for (Case c : cases) {
     uint64_t start = pc::VirtualCycles();
     DelayUnits(c.units);
-    EXPECT_EQ(pc::VirtualCycles() - start, c.played * unit / 110 * 110) << c.units << " units";
+    EXPECT_EQ(pc::VirtualCycles() - start, static_cast<uint64_t>(c.played * unit / 110 * PassIterations))
+        << c.units << " units";
   }
   EXPECT_EQ(delayCount, unit) << "no second calibration";
 }
@@ -143,16 +160,57 @@ TEST_F(MusicBoxTest, DelayUnitsCalibratesOnceAndCapsAt1000) {
 // longer fits in 16 bits: a unit stays 2/110 of a tick.
 TEST_F(MusicBoxTest, AUnitLastsTwo110thsOfATickAtEverySpeed) {
   const uint32_t speeds[] = {500'000, 2'000'000, 100'000'000, 1'000'000'000};
-  const double unitNs = 2.0 / 110 * 65536 / pc::PitClockHz * 1e9;
   for (uint32_t speed : speeds) {
     pc::SetCpuSpeed(speed);
     calibratedFlag = 0;
     CalibrateDelay();
-    EXPECT_NEAR(delayCount / 2.0, 65536.0 / pc::PitClockHz * speed / 110, 1.5) << speed;
+    // Counter 0's wrap from 0 (65,536) is a count short: 0.003%.
+    EXPECT_NEAR(delayCount / 2.0, PassesATick(speed), 2.5 + PassesATick(speed) * 5e-5) << speed;
     uint16_t units = speed > 100'000'000 ? 20 : 200;
     uint64_t start = pc::VirtualNs();
     DelayUnits(units);
-    EXPECT_NEAR(static_cast<double>(pc::VirtualNs() - start), units * unitNs, units * unitNs * 0.005) << speed;
+    EXPECT_NEAR(static_cast<double>(pc::VirtualNs() - start), units * UnitNs, units * UnitNs * 0.005) << speed;
+  }
+}
+
+// A caller that sped the tick up or changed counter 0's mode: the emulated PC raises its
+// ticks at counter 0's count and passes none on at the BIOS's rate, so INT 1Ch comes up
+// to 55 times as often. The unit keeps its length, timed on counter 0, which is left as
+// it was. Where counter 0 cannot serve (one byte of access, a period too short to
+// sample) the next tick ends the count, as long as it comes at the BIOS's rate.
+TEST_F(MusicBoxTest, TheUnitKeepsItsLengthWhateverCounter0IsDoing) {
+  struct Case {
+    const char* state;
+    uint8_t control;
+    uint16_t count;
+    double tickClocks;  // the tick the unit follows
+    double within;      // of the length expected
+  };
+  const Case cases[] = {
+      {"mode 2, 65,536", 0x34, 0, 65536, 0.005},
+      {"mode 3, 1,193 (1 kHz)", 0x36, 1193, 65536, 0.005},
+      {"mode 2, 19,886 (60 Hz)", 0x34, 19886, 65536, 0.005},
+      {"mode 2, 300", 0x34, 300, 65536, 0.005},
+      {"mode 2, low byte only", 0x14, 0, 65536, 0.005},
+      // Three passes between its ticks: a pass more or less.
+      {"mode 2, 200: too short", 0x34, 200, 200, 0.4},
+  };
+  for (const Case& c : cases) {
+    pc::CreateMachine();
+    calibratedFlag = 0;
+    SetCounter0(c.control, c.count);
+    pc::PitCounter counter = pc::Machine().pit.counters[0];
+    uint32_t writes = pc::Machine().counters.portWrites[0x40];
+    CalibrateDelay();
+    uint64_t start = pc::VirtualNs();
+    DelayUnits(200);
+    double expected = 200 * UnitNs * c.tickClocks / 65536;
+    EXPECT_NEAR(static_cast<double>(pc::VirtualNs() - start), expected, expected * c.within) << c.state;
+    const pc::PitCounter& after = pc::Machine().pit.counters[0];
+    EXPECT_EQ(pc::Machine().counters.portWrites[0x40], writes) << c.state << ": counter 0 programmed";
+    EXPECT_TRUE(after.mode == counter.mode && after.reload == counter.reload && after.access == counter.access &&
+                after.counting && after.startCycle == counter.startCycle)
+        << c.state << ": counter 0 changed";
   }
 }
 
