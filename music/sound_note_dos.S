@@ -1,37 +1,40 @@
 # void SoundNote(TuneVoices* voices, uint16_t ticks): the DOS synthesis loop. The twin of
 # sound_note.cpp, with the same step, tick and note arithmetic, and paced to the same
 # rate: one synthesis step every 34 clocks of the timer's 1,193,182 Hz (35,094 steps a
-# second, the emulated PC's 2,000,000 / 57 within 0.02%), whatever the processor's speed.
+# second, the emulated PC's 2,000,000 / 57 within 0.02%), whatever the processor's speed
+# and whatever the caller left the timer doing.
 # Input: EAX = voices (near), DX = ticks (0 means 65,536), as -mregparm=3 passes them;
 # interrupts disabled by the caller. Output: voices' phases and countdown updated;
 # port 0x61 holds voice 3's last level. Clobbers: EAX, ECX, EDX.
 #
-# The time base is timer counter 0, read and never programmed: the BIOS leaves it in
-# mode 3 with a count of 65,536, where it counts down by 2 at every clock, so a step is
-# 68 counts and the low byte of the count alone tells the time within a step. Each
-# voice's level is held for its share of the step (11, 11 and 12 clocks, the emulated
-# PC's 18 : 18 : 21) by waiting for the count to pass a deadline; the deadlines advance
-# by the step from the first one, so waiting late for one count does not delay the
-# next. A machine too slow for the rate starts the schedule afresh from the present
-# whenever it falls more than a step behind, and so plays as fast as it can.
+# The time base is timer counter 0, read and never programmed, whatever the caller left
+# it doing: the first note learns its mode and count (LearnTimerClock, timer_clock.h)
+# and the loop then counts its fall (TimerClockCounts), by two a clock in mode 3, so a
+# step is 34 clocks of counts. Each voice's level is held for its share of the step (11,
+# 11 and 12 clocks, the emulated PC's 18 : 18 : 21) by waiting until the counts read
+# have used up its share: CX holds the counts still due, and what a wait overruns is
+# taken from the next, so waiting late once does not delay the steps after. A voice
+# whose share is already overrun does not read the timer at all; the last reads it
+# always, so a machine too slow for the rate catches up with a few cheap steps, and
+# one more than a step behind starts the schedule afresh from the present, so plays as
+# fast as it can.
+#
+# Where counter 0 cannot serve (a period too short to sample, a mode that does not
+# count), the time base is the refresh bit of port 0x61 instead, which timer counter 1
+# toggles every 18 clocks on every AT-class PC: steady, if coarser than a share, and
+# missed on a machine that reads it less often than that.
 #
 # Registers for the whole note: the phases in the high words of EBX, ECX and EDX, the
 # steps in the high words of ESI, EDI and EBP (their low words 0), so a 32-bit add
 # moves only the phase and its sign flag is the voice's level. BX counts down the
-# tick, DX the ticks left (both 0 for 65,536), the high word of EAX holds the tick
-# length, CL the next deadline (kept odd, so that the even counts of mode 3 never
-# equal it), AL and AH are scratch.
+# tick, DX the ticks left (both 0 for 65,536), CX the counts due (signed), AX is
+# scratch: the clock's counts and the speaker byte.
     .code16
 
     .set SpeakerPort, 0x61
-    .set TimerControlPort, 0x43
-    .set Timer0Port, 0x40
-    .set LatchCounter0, 0x00
     .set LevelBase, 0x48            # bits 6 and 3 set, the timer 2 gate (bit 0) off
-    .set Voice1Counts, 22           # shares of a step in counts of 2 a clock
-    .set Voice2Counts, 22
-    .set Voice3Counts, 24
-    .set StepCounts, Voice1Counts + Voice2Counts + Voice3Counts
+    .set RefreshBit, 0x10           # port 0x61: counter 1's refresh toggle
+    .set RefreshClocks, 18
 
 # AL = the sign flag (the level just added) as the speaker byte: bit 1 the data.
 .macro WriteLevel
@@ -41,20 +44,18 @@
     outb %al, $SpeakerPort
 .endm
 
-# Waits until counter 0 has passed the deadline in CL. Leaves AH = count - deadline
-# of the read that passed (negative) when `keep` is given. The high byte is read only
-# to complete the latch; IN leaves the flags alone.
-.macro AwaitDeadline keep=0
-.Lawait\@:
-    movb $LatchCounter0, %al
-    outb %al, $TimerControlPort
-    inb $Timer0Port, %al
-    subb %cl, %al
-    .if \keep
-    movb %al, %ah
+# Adds a voice's share (words of shares, by offset) to the counts due in CX and
+# reads the clock until they are used up; `always` reads it once at least.
+.macro AwaitShare share, always=0
+    addw shares + \share, %cx
+    .if !\always
+    jle .Ldone\@
     .endif
-    inb $Timer0Port, %al
-    jns .Lawait\@
+.Lawait\@:
+    calll *clock
+    subw %ax, %cx
+    jg .Lawait\@
+.Ldone\@:
 .endm
 
     .section .text.SoundNote,"ax"
@@ -65,6 +66,25 @@ _Z9SoundNoteP10TuneVoicest:
     pushl %esi
     pushl %edi
     pushl %eax
+    cmpw $0, clock
+    jne 1f
+    pushw %dx                   # the first note: what is counter 0 doing?
+    calll _Z15LearnTimerClockv
+    cli
+    popw %dx
+    movw $_Z16TimerClockCountsv, clock
+    testb %al, %al
+    jz 4f
+    movb timerClock + 4, %cl    # its counts a clock, as a shift
+    shlw %cl, shares
+    shlw %cl, shares + 2
+    shlw %cl, shares + 4
+    shlw %cl, shares + 6
+    jmp 5f
+4:  movw $RefreshCounts, clock
+5:  movl (%esp), %eax
+1:  movw 12(%eax), %cx          # tick length
+    movw %cx, tickLength
     movw %dx, %si
     movw 4(%eax), %dx           # phase 3 : ticks left
     shll $16, %edx
@@ -72,7 +92,7 @@ _Z9SoundNoteP10TuneVoicest:
     movw (%eax), %bx            # phase 1 : countdown
     shll $16, %ebx
     movw 14(%eax), %bx
-    movw 2(%eax), %cx           # phase 2
+    movw 2(%eax), %cx           # phase 2 : nothing due yet
     shll $16, %ecx
     movw 6(%eax), %si           # steps 1, 2, 3
     shll $16, %esi
@@ -80,35 +100,24 @@ _Z9SoundNoteP10TuneVoicest:
     shll $16, %edi
     movw 10(%eax), %bp
     shll $16, %ebp
-    movw 12(%eax), %ax          # tick length
-    shll $16, %eax
-    jmp 3f                      # the first step is due now
+    calll *clock                # the first step is due now
+    jmp 3f
 
 1:  addl %esi, %ebx             # voice 1
     WriteLevel
-    subb $Voice1Counts, %cl
-    AwaitDeadline
+    AwaitShare 0
     addl %edi, %ecx             # voice 2
     WriteLevel
-    subb $Voice2Counts, %cl
-    AwaitDeadline
+    AwaitShare 2
     addl %ebp, %edx             # voice 3
     WriteLevel
-    subb $Voice3Counts, %cl
-    AwaitDeadline keep=1
-    cmpb $-StepCounts, %ah
-    jge 2f
-3:  movb $LatchCounter0, %al    # behind by more than a step, or starting: from now on
-    outb %al, $TimerControlPort
-    inb $Timer0Port, %al
-    movb %al, %cl
-    inb $Timer0Port, %al
-    orb $1, %cl
-2:  decw %bx                    # the countdown, then the ticks
+    AwaitShare 4, always=1
+    cmpw shares + 6, %cx
+    jge 3f
+    xorw %cx, %cx               # more than a step behind: from now on
+3:  decw %bx                    # the countdown, then the ticks
     jnz 1b
-    rorl $16, %eax
-    movw %ax, %bx
-    rorl $16, %eax
+    movw tickLength, %bx
     decw %dx
     jnz 1b
 
@@ -125,4 +134,24 @@ _Z9SoundNoteP10TuneVoicest:
     popl %ebx
     popl %ebp
     retl
+
+# RefreshCounts: the clock where counter 0 cannot serve.
+# Input: none. Output: AX = 18 (clocks) when the refresh bit has changed since the last
+# reading, else 0. Clocks: nothing else.
+RefreshCounts:
+    inb $SpeakerPort, %al
+    andw $RefreshBit, %ax
+    xchgw %ax, timerClock + 2   # the last reading's bit
+    xorw timerClock + 2, %ax
+    jz 1f
+    movw $RefreshClocks, %ax
+1:  retl
+
+    .section .data.SoundNote,"aw"
+clock:  .long 0                 # the clock read between voices; 0 until the first note
+# Each voice's share of a step and, negated, the step, in clocks; in counter 0's counts
+# from the first note on.
+shares: .word 11, 11, 12, -34
+    .section .bss.SoundNote,"aw",@nobits
+tickLength: .space 2
     .section .note.GNU-stack,"",@progbits

@@ -21,7 +21,7 @@ def budgets():
         ("ICONPACK.COM", 3040 + 512),    # the icon block and the code that copies it
         ("SPLASH.COM", splash_stream_bytes() + 512),
         ("TUNE3.COM", 6202),
-        ("MUSICBOX.COM", 6180),
+        ("MUSICBOX.COM", 6400),
     ]
 
 
