@@ -1,9 +1,12 @@
-"""tune3 and musicbox: their statuses, the key they leave, the state of the speaker.
+"""tune3 and musicbox: their statuses, the key they leave, the state of the speaker and
+of timer counter 0.
 
 The players take their keys from KEYPAR.COM, which leaves one in the BIOS buffer
-before it runs them (a batch cannot type) and reports what is left afterwards.
+before it runs them (a batch cannot type) and reports what is left afterwards, and
+timer counter 0 changed from TIMERPAR.COM, which reports it after them.
 """
 from cases import case, expect
+from runner import Shell
 import sound
 
 ENTER, LETTER_A, CURSOR_UP = 0x1C0D, 0x1E61, 0x4800
@@ -40,6 +43,24 @@ def musicbox_ends_after_the_first_note_with_the_keys_code(ctx):
         expect(report["keys"] == "0", f"key {key:#06x}: the key was not read: {report}")
         expect(report["vector"] == "same", f"key {key:#06x}: INT 1Ch vector {report['vector']}")
         expect(int(report["port61"], 16) & 0x03 == 0, f"key {key:#06x}: speaker left on: port 0x61 {report['port61']}")
+
+
+@case
+def the_players_leave_counter_0_as_the_caller_set_it(ctx):
+    files = {name: ctx.binary(name) for name in ("TIMERPAR.COM", "KEYPAR.COM", "TUNE3.COM", "MUSICBOX.COM")}
+    states = ((2, 19886), (3, 1193))
+    steps = []
+    for mode, count in states:
+        steps += [f"TIMERPAR.COM {mode} {count} TUNE3.COM -91", Shell(f"REN TIMERPAR.TXT T{mode}.TXT"),
+                  f"TIMERPAR.COM {mode} {count} KEYPAR.COM {ENTER} MUSICBOX.COM", Shell(f"REN TIMERPAR.TXT M{mode}.TXT")]
+    result = ctx.run(steps, files)
+    expect(result.statuses == [0, 13] * len(states), f"statuses {result.statuses}")
+    for mode, count in states:
+        for player in "TM":
+            status, left = result.read(f"{player}{mode}.TXT").split()
+            # Bit 7 is the counter's output, which changes as it counts.
+            expect(int(left, 16) & 0x7F == 0x30 | mode << 1,
+                   f"{'tune3' if player == 'T' else 'musicbox'} left counter 0 at {left}, set to mode {mode}")
 
 
 @case(emulators=("dosbox-x",), alone=True)

@@ -1,25 +1,46 @@
 """tune3 and musicbox heard: the real binaries' speaker in DOSBox-X, against the host's
 WAV of the same tune and against the players' nominal times, on a slow 386
-(cycles=fixed 3000), a fast one (fixed 20000) and DOSBox-X's fastest (max).
+(cycles=fixed 3000), DOSBox-X's fastest (max), a fast one for musicbox's calibration
+(fixed 20000), below tune3's rate (fixed 2000 and 1500), and with timer counter 0 left
+changed by the caller (TIMERPAR.COM), as a terminal program may leave it.
 
 Times are counted in the sound stream's own samples, never on the wall clock. Long
-plays are ended by a key from KEYFEED.COM, `pace` timer ticks after it starts.
+plays are ended by a key from KEYFEED.COM, some timer ticks after it starts. Each case
+plays the shortest passage that shows what it holds the players to; the full table of
+timer states and speeds is tests/dos/timer_table.py's (make timer-table).
 """
+import math
 import os
 
 from cases import case, expect
 import sound
 
-SPEEDS = ("fixed 3000", "fixed 20000", "max")
 DOS_STEPS_HZ = sound.PIT_HZ / 34        # tune3's paced loop: a step every 34 clocks
 HOST_WORD_STEPS = 64 / 57               # the host's key test at each score word
-PITCH_SECONDS = 20
-# tune3 holds the timer tick back while a note sounds, so under TUNE3 0 the BIOS count
-# moves about five times a second: 110 ticks come after some 22 seconds of the tune.
-TUNE3_PACE = 110
-# musicbox leaves interrupts on: 260 ticks are 14.3 seconds, past its 61st note.
-MUSICBOX_PACE = 260
-MUSICBOX_NOTES = 61
+# Counter 0 as the caller leaves it: None as the BIOS does, else (mode, count).
+TIMER_STATES = (
+    ("as the BIOS leaves it", None),
+    ("mode 2, 65,536", (2, 0)),
+    ("mode 3, 1,193 (1 kHz)", (3, 1193)),
+    ("mode 2, 19,886 (60 Hz)", (2, 19886)),
+)
+BIOS, SIXTY_HZ = TIMER_STATES[0], TIMER_STATES[3]
+PITCH_SECONDS = 6
+MUSICBOX_NOTES = 30
+# musicbox leaves interrupts on: 110 ticks are 6 seconds, past its 30th note.
+MUSICBOX_PACE = 110
+# Below the rate, tune3 plays TUNE3 -91 no slower than the player before counter 0 was
+# learnt did there (measured in DOSBox-X): within 2%.
+BELOW_RATE = (("fixed 2000", 5.79), ("fixed 1500", 7.18))
+
+
+def Tune3KeyPace(timer, seconds):
+    """Ticks of the BIOS's clock that pass in `seconds` of TUNE3 0, with a margin: a
+    note holds the timer interrupt back and lets one through at its end, about five a
+    second, and a faster counter 0 passes one on to the BIOS's clock every 65,536
+    clocks."""
+    per_second = 5 * (1 if timer is None or timer[1] == 0 else timer[1] / 65536)
+    return max(1, math.ceil(seconds * per_second * 1.3))
 
 
 def host_sound(ctx, program, args):
@@ -34,12 +55,12 @@ def host_sound(ctx, program, args):
 MAX_TRIES = 3
 
 
-def at_every_speed(check):
-    for cycles in SPEEDS:
-        tries = MAX_TRIES if cycles == "max" else 1
+def each_row(rows, check):
+    for row in rows:
+        tries = MAX_TRIES if row[0] == "max" else 1
         for attempt in range(1, tries + 1):
             try:
-                check(cycles)
+                check(*row)
                 break
             except AssertionError as failure:
                 if attempt == tries:
@@ -47,52 +68,105 @@ def at_every_speed(check):
                 print(f"{failure}; running it again")
 
 
-def dos_run(ctx, program, command, cycles, **options):
-    result = ctx.run([command], {program: ctx.binary(program)}, cycles=cycles, sound=True, timed=True, **options)
+def dos_run(ctx, program, command, cycles, state=BIOS, **options):
+    """Runs `command` under counter 0's `state`; returns the status and the sound.
+    TIMERPAR.COM's report must show counter 0 as it set it: the player programs none."""
+    name, timer = state
+    files = {program: ctx.binary(program)}
+    if timer is not None:
+        files["TIMERPAR.COM"] = ctx.binary("TIMERPAR.COM")
+        command = f"TIMERPAR.COM {timer[0]} {timer[1]} {command}"
+    result = ctx.run([command], files, cycles=cycles, sound=True, timed=True, **options)
+    if timer is not None:
+        left = int(result.read("TIMERPAR.TXT").split()[1], 16)
+        expect(left & 0x7F == 0x30 | timer[0] << 1,
+               f"{cycles}, {name}: counter 0 left with status {left:#04x}")
     return result.statuses[-1], result.sound
 
 
+def Tune3Seconds(ctx, cycles, state=BIOS):
+    """TUNE3 -91's playing time on DOS: the whole tune at its fastest tempo."""
+    status, heard = dos_run(ctx, "TUNE3.COM", "TUNE3.COM -91", cycles, state)
+    expect(status == 0, f"{cycles}, {state[0]}: status {status}")
+    return sound.PlayingSeconds(heard)
+
+
+def HostTune3Seconds(ctx):
+    return sound.PlayingSeconds(host_sound(ctx, "tune3", ["-91"]))
+
+
+def HostChordVoices(ctx, seconds):
+    """The pitch of each voice of TUNE3 0's held chords in its first `seconds` on the
+    host, where one stands out: [(chord, voice, nominal Hz, host Hz)]."""
+    chords = sound.HeldChords(sound.TuneWords(), 0, HOST_WORD_STEPS)
+    host = sound.ChordPitches(host_sound(ctx, "tune3", ["0"]), chords, sound.HOST_STEPS_HZ, seconds)
+    heard = [p for p in host if p[3] is not None]
+    expect(len(heard) >= 0.9 * len(host), f"the host's own render shows only {len(heard)} of {len(host)} voices")
+    return heard
+
+
+def Tune3PitchDifferences(ctx, cycles, host_voices, seconds, state=BIOS):
+    """TUNE3 0 on DOS for `seconds` (a key ends it): each host voice's difference from
+    the host (its ratio less 1, or None where DOS does not show it)."""
+    status, heard = dos_run(ctx, "TUNE3.COM", "TUNE3.COM 0", cycles, state, keys='"x"',
+                            pace=Tune3KeyPace(state[1], seconds))
+    expect(status == 1, f"{cycles}, {state[0]}: status {status}, not stopped by the key")
+    expect(sound.PlayingSeconds(heard) >= seconds,
+           f"{cycles}, {state[0]}: only {sound.PlayingSeconds(heard):.1f} s played before the key")
+    dos = {(chord, voice): hz for chord, voice, _, hz in
+           sound.ChordPitches(heard, sound.HeldChords(sound.TuneWords(), 0), DOS_STEPS_HZ, seconds)}
+    return [(voice, None if dos.get(voice[:2]) is None else dos[voice[:2]] / voice[3] - 1)
+            for voice in host_voices]
+
+
+def ExpectPitches(differences, where):
+    # DOSBox-X keeps real time: on a loaded machine its stream can lose a few
+    # milliseconds, which spoils a chord's window. A fault of the player's spoils a
+    # voice or all of them, a third of the chords or more.
+    misses = [f"chord {chord} voice {voice} ({nominal:.1f} Hz nominal): "
+              f"{'not heard' if d is None else f'{on_host * (1 + d):.1f} Hz'}, the host's {on_host:.1f} Hz"
+              for (chord, voice, nominal, on_host), d in differences if d is None or abs(d) > 0.01]
+    expect(len(misses) <= len(differences) // 50,
+           f"{where}: {len(misses)} of {len(differences)} chord voices off: {'; '.join(misses[:4])}")
+
+
+def MusicboxLateness(ctx, cycles, notes, state=BIOS):
+    """Notes 3 to `notes` of musicbox on DOS: each onset's lateness against the tune's
+    nominal times, as a fraction. The first note also holds the calibration: times
+    count from the second."""
+    records = sound.MusicBoxRecords()
+    status, heard = dos_run(ctx, "MUSICBOX.COM", "MUSICBOX.COM", cycles, state, keys='"x"', pace=MUSICBOX_PACE)
+    expect(status == ord("x"), f"{cycles}, {state[0]}: status {status}, not ended by the key")
+    onsets = sound.NoteOnsets(heard, records, notes)
+    nominal = sound.NominalOnsets(records, notes)
+    return [(number, at - onsets[1], due, (at - onsets[1]) / due - 1)
+            for number, (at, due) in enumerate(zip(onsets[2:], nominal[1:]), 3)]
+
+
 @case(emulators=("dosbox-x",), alone=True)
-def tune3_lasts_the_hosts_time_at_every_speed(ctx):
-    host = sound.PlayingSeconds(host_sound(ctx, "tune3", ["-91"]))
+def tune3_lasts_the_hosts_time(ctx):
+    host = HostTune3Seconds(ctx)
 
-    def check(cycles):
-        status, heard = dos_run(ctx, "TUNE3.COM", "TUNE3.COM -91", cycles)
-        expect(status == 0, f"{cycles}: status {status}")
-        dos = sound.PlayingSeconds(heard)
-        expect(abs(dos / host - 1) <= 0.02, f"{cycles}: TUNE3 -91 lasts {dos:.3f} s, the host's {host:.3f} s")
-    at_every_speed(check)
+    def check(cycles, state):
+        dos = Tune3Seconds(ctx, cycles, state)
+        expect(abs(dos / host - 1) <= 0.02, f"{cycles}, {state[0]}: TUNE3 -91 lasts {dos:.3f} s, the host's {host:.3f} s")
+    each_row([("fixed 3000", BIOS), ("max", BIOS), ("fixed 3000", SIXTY_HZ)], check)
 
 
 @case(emulators=("dosbox-x",), alone=True)
-def tune3_holds_the_hosts_pitches_at_every_speed(ctx):
-    words = sound.TuneWords()
-    host_chords = sound.HeldChords(words, 0, HOST_WORD_STEPS)
-    host = sound.ChordPitches(host_sound(ctx, "tune3", ["0"]), host_chords, sound.HOST_STEPS_HZ, PITCH_SECONDS)
-    heard_on_host = [p for p in host if p[3] is not None]
-    expect(len(heard_on_host) >= 0.9 * len(host),
-           f"the host's own render shows only {len(heard_on_host)} of {len(host)} voices")
-    dos_chords = sound.HeldChords(words, 0)
+def tune3_below_its_rate_plays_as_fast_as_it_can(ctx):
+    for cycles, before in BELOW_RATE:
+        dos = Tune3Seconds(ctx, cycles)
+        expect(dos <= before * 1.02, f"{cycles}: TUNE3 -91 lasts {dos:.3f} s, the player before {before} s")
 
-    def check(cycles):
-        status, heard = dos_run(ctx, "TUNE3.COM", "TUNE3.COM 0", cycles, keys='"x"', pace=TUNE3_PACE)
-        expect(status == 1, f"{cycles}: status {status}, not stopped by the key")
-        expect(sound.PlayingSeconds(heard) >= PITCH_SECONDS,
-               f"{cycles}: only {sound.PlayingSeconds(heard):.1f} s played before the key")
-        dos = {(chord, voice): hz for chord, voice, _, hz in
-               sound.ChordPitches(heard, dos_chords, DOS_STEPS_HZ, PITCH_SECONDS)}
-        misses = []
-        for chord, voice, nominal, on_host in heard_on_host:
-            on_dos = dos.get((chord, voice))
-            if on_dos is None or abs(on_dos / on_host - 1) > 0.01:
-                misses.append(f"chord {chord} voice {voice} ({nominal:.1f} Hz nominal): "
-                              f"{'not heard' if on_dos is None else f'{on_dos:.1f} Hz'}, the host's {on_host:.1f} Hz")
-        # DOSBox-X keeps real time: on a loaded machine its stream can lose a few
-        # milliseconds, which spoils a chord's window. A fault of the player's spoils
-        # a voice or all of them, a third of the chords or more.
-        expect(len(misses) <= len(heard_on_host) // 50,
-               f"{cycles}: {len(misses)} of {len(heard_on_host)} chord voices off: {'; '.join(misses[:4])}")
-    at_every_speed(check)
+
+@case(emulators=("dosbox-x",), alone=True)
+def tune3_holds_the_hosts_pitches(ctx):
+    host = HostChordVoices(ctx, PITCH_SECONDS)
+    # A slow 386, where the loop is near its rate, and a fast machine whose speed
+    # DOSBox-X changes while it runs.
+    each_row([("fixed 3000",), ("max",)],
+             lambda cycles: ExpectPitches(Tune3PitchDifferences(ctx, cycles, host, PITCH_SECONDS), cycles))
 
 
 # Not at cycles=max: there DOSBox-X changes the emulated processor's speed while a
@@ -100,14 +174,7 @@ def tune3_holds_the_hosts_pitches_at_every_speed(ctx):
 # busy loop calibrated once, as on a PC of one speed.
 @case(emulators=("dosbox-x",), alone=True)
 def musicbox_notes_start_on_time(ctx):
-    records = sound.MusicBoxRecords()
-    nominal = sound.NominalOnsets(records, MUSICBOX_NOTES)
-    for cycles in ("fixed 3000", "fixed 20000"):
-        status, heard = dos_run(ctx, "MUSICBOX.COM", "MUSICBOX.COM", cycles, keys='"x"', pace=MUSICBOX_PACE)
-        expect(status == ord("x"), f"{cycles}: status {status}, not ended by the key")
-        onsets = sound.NoteOnsets(heard, records, MUSICBOX_NOTES)
-        # The first note also holds the calibration: times count from the second.
-        for number, (at, due) in enumerate(zip(onsets[2:], nominal[1:]), 3):
-            late = (at - onsets[1]) / due - 1
+    for cycles, state in (("fixed 3000", BIOS), ("fixed 20000", BIOS), ("fixed 3000", SIXTY_HZ)):
+        for number, at, due, late in MusicboxLateness(ctx, cycles, MUSICBOX_NOTES, state):
             expect(abs(late) <= 0.03,
-                   f"{cycles}: note {number} starts {at - onsets[1]:.3f} s after the second, nominal {due:.3f} s")
+                   f"{cycles}, {state[0]}: note {number} starts {at:.3f} s after the second, nominal {due:.3f} s")

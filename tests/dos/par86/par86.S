@@ -17,21 +17,7 @@ _start:
     int $0x21
 
     movw $0x81, %si                 # the command tail
-    call SkipBlanks
-    xorw %bx, %bx                   # PARAGRAPHS
-1:  lodsb
-    cmpb $'0', %al
-    jb 2f
-    cmpb $'9', %al
-    ja 2f
-    subb $'0', %al
-    xorb %ah, %ah
-    xchgw %ax, %bx
-    movw $10, %cx
-    mulw %cx
-    addw %ax, %bx
-    jmp 1b
-2:  decw %si
+    call ReadDecimal                # PARAGRAPHS
     testw %bx, %bx
     jz badLine
     cmpw $4096, %bx
@@ -143,42 +129,6 @@ exit:
     int $0x21
 
     .include "flat8086.inc"
-
-# AX as four upper-case hex digits at ES:DI.
-PutHexWord:
-    movw $4, %cx
-1:  pushw %cx
-    movb $4, %cl
-    rolw %cl, %ax
-    popw %cx
-    pushw %ax
-    andb $0x0F, %al
-    addb $'0', %al
-    cmpb $'9', %al
-    jbe 2f
-    addb $'A' - '9' - 1, %al
-2:  stosb
-    popw %ax
-    loop 1b
-    ret
-
-# AL in decimal at ES:DI, without leading zeros.
-PutDecimalByte:
-    xorb %ah, %ah
-    movb $10, %bl
-    xorw %cx, %cx
-1:  divb %bl
-    pushw %ax                       # AH: a digit, last first
-    incw %cx
-    xorb %ah, %ah
-    testb %al, %al
-    jnz 1b
-2:  popw %ax
-    movb %ah, %al
-    addb $'0', %al
-    stosb
-    loop 2b
-    ret
 
 reportName: .asciz "PAR86.TXT"
 untouched:  .asciz "untouched"

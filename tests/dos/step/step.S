@@ -36,31 +36,6 @@ resident:   .byte 0             # 1 with /R
 
     .include "flat8086.inc"
 
-# CopyWord: copies the word at DS:SI (up to a blank, tab or CR) to ES:DI, at most CX
-# bytes, and terminates it with a NUL. Output: SI at the character after the word; CF
-# when the word was empty. Clobbers: AL, BX, CX, DI.
-CopyWord:
-    movw %di, %bx
-1:  lodsb
-    cmpb $' ', %al
-    je 2f
-    cmpb $9, %al
-    je 2f
-    cmpb $13, %al
-    je 2f
-    stosb
-    loop 1b
-    jmp 3f
-2:  decw %si
-3:  cmpw %bx, %di
-    movb $0, %al            # neither the move nor the store changes the flags
-    stosb
-    je 4f
-    clc
-    ret
-4:  stc
-    ret
-
 # Digit: the digit of AL (0 to 255) worth CL (100, 10 or 1) at ES:DI unless it would
 # be a leading zero (BH counts the digits stored so far); AL keeps the rest.
 # Clobbers: AH, DI.
