@@ -6,7 +6,7 @@ SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 build = cmake --build --preset $(1) -j $(JOBS) | { grep --line-buffered -v -e '\] Built target ' -e '^Consolidate compiler generated dependencies' || true; }
 
-.PHONY: all dos host release node web test run run-dos demo goldens mutate dist fuzz fonts-read settings-doc clean
+.PHONY: all dos host release node web test timer-table run run-dos demo goldens mutate dist fuzz fonts-read settings-doc clean
 
 all: dos host
 
@@ -44,6 +44,14 @@ test: EXTRA_PACKAGES = test chromium
 test: TEST_OPTIONS = -DPC_TESTS=ON
 test: dos host node web
 	@tools/run-tests.sh
+
+# tune3 and musicbox on DOSBox-X against every state of timer counter 0 that the DOS
+# cases know, at both speeds (tests/dos/timer_table.py): the table, and a failure for a
+# figure out of bounds. Several minutes of runs in real time. Not part of make test.
+timer-table: EXTRA_PACKAGES = test
+timer-table: TEST_OPTIONS = -DPC_TESTS=ON
+timer-table: dos host node
+	@python3 tests/dos/timer_table.py
 
 # Every change of tools/mutate/catalogue.txt in a scratch copy of the tree, with the
 # tests that must see it; reports the changes that no test sees. Not part of make test.

@@ -48,19 +48,19 @@ def musicbox_ends_after_the_first_note_with_the_keys_code(ctx):
 @case
 def the_players_leave_counter_0_as_the_caller_set_it(ctx):
     files = {name: ctx.binary(name) for name in ("TIMERPAR.COM", "KEYPAR.COM", "TUNE3.COM", "MUSICBOX.COM")}
-    states = ((2, 19886), (3, 1193))
+    states = ((2, 19886), (3, 1193), (2, 200))  # the last too short to sample
     steps = []
-    for mode, count in states:
-        steps += [f"TIMERPAR.COM {mode} {count} TUNE3.COM -91", Shell(f"REN TIMERPAR.TXT T{mode}.TXT"),
-                  f"TIMERPAR.COM {mode} {count} KEYPAR.COM {ENTER} MUSICBOX.COM", Shell(f"REN TIMERPAR.TXT M{mode}.TXT")]
+    for i, (mode, count) in enumerate(states):
+        steps += [f"TIMERPAR.COM {mode} {count} TUNE3.COM -91", Shell(f"REN TIMERPAR.TXT T{i}.TXT"),
+                  f"TIMERPAR.COM {mode} {count} KEYPAR.COM {ENTER} MUSICBOX.COM", Shell(f"REN TIMERPAR.TXT M{i}.TXT")]
     result = ctx.run(steps, files)
     expect(result.statuses == [0, 13] * len(states), f"statuses {result.statuses}")
-    for mode, count in states:
-        for player in "TM":
-            status, left = result.read(f"{player}{mode}.TXT").split()
+    for i, (mode, count) in enumerate(states):
+        for player, name in (("T", "tune3"), ("M", "musicbox")):
+            status, left = result.read(f"{player}{i}.TXT").split()
             # Bit 7 is the counter's output, which changes as it counts.
             expect(int(left, 16) & 0x7F == 0x30 | mode << 1,
-                   f"{'tune3' if player == 'T' else 'musicbox'} left counter 0 at {left}, set to mode {mode}")
+                   f"{name} left counter 0 at {left}, set to mode {mode}, count {count}")
 
 
 @case(emulators=("dosbox-x",), alone=True)

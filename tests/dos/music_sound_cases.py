@@ -23,24 +23,33 @@ TIMER_STATES = (
     ("mode 2, 65,536", (2, 0)),
     ("mode 3, 1,193 (1 kHz)", (3, 1193)),
     ("mode 2, 19,886 (60 Hz)", (2, 19886)),
+    # Too short to sample: tune3 times itself on the refresh bit, musicbox on the tick.
+    ("mode 2, 200 (6 kHz)", (2, 200)),
 )
 BIOS, SIXTY_HZ = TIMER_STATES[0], TIMER_STATES[3]
 PITCH_SECONDS = 6
 MUSICBOX_NOTES = 30
-# musicbox leaves interrupts on: 110 ticks are 6 seconds, past its 30th note.
-MUSICBOX_PACE = 110
 # Below the rate, tune3 plays TUNE3 -91 no slower than the player before counter 0 was
 # learnt did there (measured in DOSBox-X): within 2%.
 BELOW_RATE = (("fixed 2000", 5.79), ("fixed 1500", 7.18))
 
 
 def Tune3KeyPace(timer, seconds):
-    """Ticks of the BIOS's clock that pass in `seconds` of TUNE3 0, with a margin: a
-    note holds the timer interrupt back and lets one through at its end, about five a
-    second, and a faster counter 0 passes one on to the BIOS's clock every 65,536
-    clocks."""
-    per_second = 5 * (1 if timer is None or timer[1] == 0 else timer[1] / 65536)
-    return max(1, math.ceil(seconds * per_second * 1.3))
+    """The BIOS's ticks for KEYFEED.COM to wait so that its key stops TUNE3 0 after
+    `seconds`: a note holds the timer interrupt back and lets one through at its end
+    (none where none fell due), and a counter 0 faster than the BIOS's passes one on to
+    the BIOS's clock every 65,536 clocks. In mode 3 DOSBox-X withdraws a request that is
+    held when the output falls, so about half of them come (measured: 39 ticks in 8.4
+    seconds as the BIOS leaves the timer, 4.0 in mode 2)."""
+    count = 65536 if timer is None or timer[1] == 0 else timer[1]
+    let_through = 0.5 if timer is None or timer[0] == 3 else 1
+    interrupts, at = 0, 0
+    for length in sound.NoteSeconds(sound.TuneWords(), 0, DOS_STEPS_HZ):
+        if at > seconds:
+            break
+        interrupts += min(1, length * sound.PIT_HZ / count) * let_through
+        at += length
+    return math.ceil(interrupts * count / 65536 * 1.2) + 1
 
 
 def host_sound(ctx, program, args):
@@ -135,10 +144,13 @@ def MusicboxLateness(ctx, cycles, notes, state=BIOS):
     nominal times, as a fraction. The first note also holds the calibration: times
     count from the second."""
     records = sound.MusicBoxRecords()
-    status, heard = dos_run(ctx, "MUSICBOX.COM", "MUSICBOX.COM", cycles, state, keys='"x"', pace=MUSICBOX_PACE)
+    nominal = sound.NominalOnsets(records, notes)
+    # musicbox leaves interrupts on: the key comes a second and a half after the last
+    # note timed is due (the first note and the calibration, and a margin).
+    pace = math.ceil((nominal[-1] + 1.5) / sound.TICK_SECONDS)
+    status, heard = dos_run(ctx, "MUSICBOX.COM", "MUSICBOX.COM", cycles, state, keys='"x"', pace=pace)
     expect(status == ord("x"), f"{cycles}, {state[0]}: status {status}, not ended by the key")
     onsets = sound.NoteOnsets(heard, records, notes)
-    nominal = sound.NominalOnsets(records, notes)
     return [(number, at - onsets[1], due, (at - onsets[1]) / due - 1)
             for number, (at, due) in enumerate(zip(onsets[2:], nominal[1:]), 3)]
 

@@ -129,6 +129,23 @@ def HeldChords(words, n, host_word_steps=0.0):
     return [(start, length, voices) for start, length, voices in chords]
 
 
+def NoteSeconds(words, n, steps_hz):
+    """The length of each of tune3 n's notes, in order, at steps_hz synthesis steps a
+    second."""
+    words = list(words)
+    words[0] = compile_scores.TempoWord(n)
+    tick_length, out = 8191, []
+    for word in words:
+        kind, value = compile_scores.WordKind(word), word & 0x1FFF
+        if kind == "end":
+            break
+        if kind == "tempo":
+            tick_length = value or 65536
+        elif kind == "play":
+            out.append(((value or 65536) * tick_length - 1) / steps_hz)
+    return out
+
+
 def _Window(sound, begin, end):
     """Samples [begin, end) with a Hann window."""
     n = end - begin
