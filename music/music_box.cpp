@@ -48,10 +48,11 @@ uint16_t ShowTitle(FarPtr line, uint8_t count) {
   return line.off;
 }
 
-void SetTone(uint16_t divisor) {
+// The divisor's bytes as the record stores them, low then high.
+void SetTone(const uint8_t* divisor) {
   OutB(TimerControlPort, Timer2SquareWave);
-  OutB(Timer2Port, static_cast<uint8_t>(divisor));
-  OutB(Timer2Port, static_cast<uint8_t>(divisor >> 8));
+  OutB(Timer2Port, divisor[0]);
+  OutB(Timer2Port, divisor[1]);
 }
 
 void SetSpeaker(bool on) {
@@ -62,17 +63,26 @@ void SetSpeaker(bool on) {
 constexpr uint32_t NeverReached = 0xFFFFFFFF;  // passes or counts: years of counting
 
 uint8_t timedByCounter0;  // 1: counter 0 is read at every pass; 0: the tick alone times
+// The calibrated flag's value that ends the passes: 0 (never) in a delay, where the
+// flag is Calibrated; in the calibration Calibrated without counter 0, and with it a
+// value no handler writes, so that the counts alone end it. A fixed place, not an
+// argument: the shorter code.
+uint8_t passStop;
 
 // Counts passes of CalibrationUnit spin iterations in unitCounter, and counter 0's
 // counts over them in clockCounts, on from what they hold, until the passes reach
-// `last`, the counts reach clockLimit or the calibrated flag becomes `stop`. The
+// `last`, the counts reach clockLimit or the calibrated flag becomes passStop. The
 // calibration and every delay run this one loop, so that a pass of a delay costs what
 // a pass of the calibration cost, reading, counting and tests included.
-[[gnu::noinline]] void RunPasses(uint32_t last, uint8_t stop) {
-  while (unitCounter != last && calibratedFlag != stop && clockCounts < clockLimit) {
+[[gnu::noinline]] void RunPasses(uint32_t last) {
+  while (unitCounter != last && calibratedFlag != passStop && clockCounts < clockLimit) {
     Spin(CalibrationUnit);
     // A tick may come between a read and its write: its handler only reads.
-    if (timedByCounter0) clockCounts = clockCounts + TimerClockCounts();
+    if (timedByCounter0) {
+      DisableInterrupts();
+      clockCounts = clockCounts + TimerClockCounts();
+      EnableInterrupts();
+    }
     unitCounter = unitCounter + 1;
   }
 }
@@ -92,13 +102,14 @@ uint8_t timedByCounter0;  // 1: counter 0 is read at every pass; 0: the tick alo
 // that speeds the timer up passes the BIOS's tick on at its own rate.
 void CalibrateDelay() {
   timedByCounter0 = LearnTimerClock();
-  tickCounts = StandardTickClocks << timerClock.unitShift;
+  tickCounts = (timerClock.unitShift + 1u) * StandardTickClocks;  // the shift is 0 or 1
   ClearPasses();
   HookTick();
-  // Timed, the passes end on the counts alone: no handler writes Calibrated - 1.
-  RunPasses(NeverReached, static_cast<uint8_t>(Calibrated - timedByCounter0));
+  passStop = static_cast<uint8_t>(Calibrated - timedByCounter0);
+  RunPasses(NeverReached);
   UnhookTick();
   calibratedFlag = Calibrated;
+  passStop = 0;
   delayCount = (unitCounter - countAtFirstTick) * 2;
 }
 
@@ -108,7 +119,7 @@ void DelayUnits(uint16_t n) {
   // n units of delayCount iterations, as passes of CalibrationUnit: within 32 bits
   // below 4,000,000,000 iterations a second. The flag is Calibrated from now on, never 0.
   ClearPasses();
-  RunPasses(n * delayCount / CalibrationUnit, 0);
+  RunPasses(n * delayCount / CalibrationUnit);
 }
 
 uint8_t PlayMusicBox(FarPtr block) {
@@ -124,7 +135,7 @@ uint8_t PlayMusicBox(FarPtr block) {
       if (at.off >= 0xF000) at = MakeFar(static_cast<uint16_t>(at.seg + (at.off >> 4)), at.off & 15);
       FarCopyIn(&note, at, sizeof note);
       at = FarAdd(at, sizeof note);
-      SetTone(note.divisor);
+      SetTone(reinterpret_cast<const uint8_t*>(&note.divisor));
       SetSpeaker(true);
       DelayUnits(note.soundTime);
       SetSpeaker(false);

@@ -7,8 +7,8 @@
 
 # The first timer tick of the calibration.
 # Input: none (interrupt context). Output: the INT 1Ch vector's offset word now
-# names SecondTickHandler (its segment is the same), countAtFirstTick = unitCounter
-# (through the stack, so no register changes), clockLimit = clockCounts + tickCounts;
+# names SecondTickHandler (its segment is the same), countAtFirstTick = unitCounter,
+# clockLimit = clockCounts + tickCounts;
 # control goes on to savedTickVector. Clobbers: nothing.
     .section .text.TickHandlers,"ax"
 FirstTickHandler:
@@ -17,9 +17,9 @@ FirstTickHandler:
     popw %ds
     movw $SecondTickHandler, 0x70
     popw %ds
-    pushl %cs:unitCounter
-    popl %cs:countAtFirstTick
     pushl %eax
+    movl %cs:unitCounter, %eax
+    movl %eax, %cs:countAtFirstTick
     movl %cs:clockCounts, %eax
     addl %cs:tickCounts, %eax
     movl %eax, %cs:clockLimit

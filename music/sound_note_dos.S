@@ -14,10 +14,10 @@
 # 11 and 12 clocks, the emulated PC's 18 : 18 : 21) by waiting until the counts read
 # have used up its share: CX holds the counts still due, and what a wait overruns is
 # taken from the next, so waiting late once does not delay the steps after. A voice
-# whose share is already overrun does not read the timer at all; the last reads it
-# always, so a machine too slow for the rate catches up with a few cheap steps, and
-# one more than a step behind starts the schedule afresh from the present, so plays as
-# fast as it can.
+# well behind does not read the timer at all; the last reads it always, so a
+# machine too slow for the rate catches up with a few cheap steps, and one more than
+# four steps behind starts the schedule afresh from the present, so plays as fast as
+# it can.
 #
 # Where counter 0 cannot serve (a period too short to sample, a mode that does not
 # count), the time base is the refresh bit of port 0x61 instead, which timer counter 1
@@ -35,6 +35,7 @@
     .set LevelBase, 0x48            # bits 6 and 3 set, the timer 2 gate (bit 0) off
     .set RefreshBit, 0x10           # port 0x61: counter 1's refresh toggle
     .set RefreshClocks, 18
+    .set HalfStep, -17              # counts late: half a step of clocks, a quarter in mode 3
 
 # AL = the sign flag (the level just added) as the speaker byte: bit 1 the data.
 .macro WriteLevel
@@ -45,10 +46,14 @@
 .endm
 
 # Adds a voice's share (words of shares, by offset) to the counts due in CX and
-# reads the clock until they are used up; `always` reads it once at least.
+# reads the clock until they are used up. A voice already 17 counts late (half a step,
+# a quarter in mode 3) does not read it (`always` reads it once at least): so a loop
+# a little slower than the rate keeps its voices' shares in most steps and catches up
+# in a few.
 .macro AwaitShare share, always=0
     addw shares + \share, %cx
     .if !\always
+    cmpw $HalfStep, %cx
     jle .Ldone\@
     .endif
 .Lawait\@:
@@ -66,27 +71,23 @@ _Z9SoundNoteP10TuneVoicest:
     pushl %esi
     pushl %edi
     pushl %eax
+    movw %dx, %si
     cmpw $0, clock
     jne 1f
-    pushw %dx                   # the first note: what is counter 0 doing?
-    calll _Z15LearnTimerClockv
-    cli
-    popw %dx
-    movw $_Z16TimerClockCountsv, clock
+    calll _Z15LearnTimerClockv  # the first note: what is counter 0 doing?
+    movw $RefreshCounts, clock
     testb %al, %al
-    jz 4f
+    jz 5f
+    movw $_Z16TimerClockCountsv, clock
     movb timerClock + 4, %cl    # its counts a clock, as a shift
-    shlw %cl, shares
-    shlw %cl, shares + 2
-    shlw %cl, shares + 4
-    shlw %cl, shares + 6
-    jmp 5f
-4:  movw $RefreshCounts, clock
+    movw $shares, %bx
+4:  shlw %cl, (%bx)
+    incw %bx
+    incw %bx
+    cmpw $shares + 8, %bx
+    jne 4b
 5:  movl (%esp), %eax
-1:  movw 12(%eax), %cx          # tick length
-    movw %cx, tickLength
-    movw %dx, %si
-    movw 4(%eax), %dx           # phase 3 : ticks left
+1:    movw 4(%eax), %dx           # phase 3 : ticks left
     shll $16, %edx
     movw %si, %dx
     movw (%eax), %bx            # phase 1 : countdown
@@ -114,10 +115,11 @@ _Z9SoundNoteP10TuneVoicest:
     AwaitShare 4, always=1
     cmpw shares + 6, %cx
     jge 3f
-    xorw %cx, %cx               # more than a step behind: from now on
+    xorw %cx, %cx               # more than four steps behind: from now on
 3:  decw %bx                    # the countdown, then the ticks
     jnz 1b
-    movw tickLength, %bx
+    movl (%esp), %eax           # the tick length
+    movw 12(%eax), %bx
     decw %dx
     jnz 1b
 
@@ -149,9 +151,7 @@ RefreshCounts:
 
     .section .data.SoundNote,"aw"
 clock:  .long 0                 # the clock read between voices; 0 until the first note
-# Each voice's share of a step and, negated, the step, in clocks; in counter 0's counts
-# from the first note on.
-shares: .word 11, 11, 12, -34
-    .section .bss.SoundNote,"aw",@nobits
-tickLength: .space 2
+# Each voice's share of a step and, negated, four steps (the most the loop catches
+# up), in clocks; in counter 0's counts from the first note on.
+shares: .word 11, 11, 12, -136
     .section .note.GNU-stack,"",@progbits

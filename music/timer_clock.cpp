@@ -30,11 +30,15 @@ class InterruptsHeld {
   bool wereOn_;
 };
 
-uint16_t ReadCounter0() {
-  InterruptsHeld held;
+uint16_t ReadCount() {
   OutB(ControlPort, LatchCounter0);
   uint8_t low = InB(Counter0Port);
   return static_cast<uint16_t>(low | InB(Counter0Port) << 8);
+}
+
+uint16_t ReadCounter0() {
+  InterruptsHeld held;
+  return ReadCount();
 }
 
 uint8_t ReadCounter0Status() {
@@ -68,7 +72,7 @@ bool LearnTimerClock() {
 }
 
 uint16_t TimerClockCounts() {
-  uint16_t now = ReadCounter0();
+  uint16_t now = ReadCount();
   uint16_t counts = static_cast<uint16_t>(timerClock.last - now);
   if (now > timerClock.last) counts = static_cast<uint16_t>(counts + timerClock.period);
   timerClock.last = now;

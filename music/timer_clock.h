@@ -33,6 +33,8 @@ constexpr uint16_t ShortestWrapClocks = 256;
 bool LearnTimerClock();
 
 // Counts since the last reading (or LearnTimerClock): counter 0's fall, a period added
-// where it wrapped. Readings must come within one period of each other. Each reading
-// holds interrupts for its three port accesses and leaves the interrupt flag as it was.
+// where it wrapped. Readings must come within one period of each other, with
+// interrupts disabled, so that no handler's own reading of the counter falls between
+// the latch and its two bytes. (LearnTimerClock holds them for each of its readings
+// and leaves the flag as it was.)
 uint16_t TimerClockCounts();

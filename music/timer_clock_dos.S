@@ -1,6 +1,6 @@
 # LearnTimerClock and TimerClockCounts on DOS: the twin of timer_clock.cpp (see
-# timer_clock.h), hand-written to be small and quick. Neither changes the interrupt
-# flag: each reading holds interrupts for its three port accesses with the flags saved.
+# timer_clock.h), hand-written to be small and quick: TimerClockCounts is what tune3's
+# loop reads between its voices.
     .code16
 
     .set TimerControlPort, 0x43
@@ -17,19 +17,26 @@
     .set Last, timerClock + 2
     .set UnitShift, timerClock + 4
 
-# ReadCounter0
-# Input: none. Output: AX = counter 0's count. Clobbers: nothing else.
-    .section .text.ReadCounter0,"ax"
-ReadCounter0:
-    pushfw
-    cli
+# AX = counter 0's count, latched: the caller holds interrupts, so that no handler's
+# own reading falls between the latch and its two bytes.
+.macro ReadCount
     movb $LatchCounter0, %al
     outb %al, $TimerControlPort
     inb $Timer0Port, %al
     movb %al, %ah
     inb $Timer0Port, %al
-    popfw
     xchgb %al, %ah
+.endm
+
+# ReadCounter0
+# Input: none. Output: AX = counter 0's count, read with interrupts held and the flag
+# left as it was. Clobbers: nothing else.
+    .section .text.ReadCounter0,"ax"
+ReadCounter0:
+    pushfw
+    cli
+    ReadCount
+    popfw
     retw
 
 # bool LearnTimerClock()
@@ -46,14 +53,14 @@ _Z15LearnTimerClockv:
     inb $Timer0Port, %al
     popfw
     movb %al, %ah
-    andb $StatusChecked, %al
-    cmpb $AccessLowThenHigh, %al
-    jne 4f
-    andb $ModeLowBits, %ah
-    cmpb $GatedModes, %ah
+    andb $ModeLowBits, %al
+    cmpb $GatedModes, %al
     je 4f
-    cmpb $SquareWave, %ah
+    cmpb $SquareWave, %al
     sete UnitShift
+    andb $StatusChecked, %ah
+    cmpb $AccessLowThenHigh, %ah
+    jne 4f
     pushw %bx
     call ReadCounter0
     movw %ax, %bx               # BX the last reading, DX the largest, CX the counts
@@ -80,12 +87,12 @@ _Z15LearnTimerClockv:
     retl
 
 # uint16_t TimerClockCounts()
-# Input: none. Output: AX = counts since the last reading; timerClock's last reading
-# updated. Clobbers: nothing else.
+# Input: none; interrupts disabled. Output: AX = counts since the last reading;
+# timerClock's last reading updated. Clobbers: nothing else.
     .section .text.TimerClockCounts,"ax"
     .globl _Z16TimerClockCountsv
 _Z16TimerClockCountsv:
-    call ReadCounter0
+    ReadCount
     xchgw %ax, Last
     subw Last, %ax
     jnc 1f

@@ -15,25 +15,25 @@ constexpr uint16_t ValueMask = 0x1FFF;
 }  // namespace
 
 uint16_t PlayScore(const uint16_t* score, uint16_t firstWord) {
-  TuneVoices voices = {{0, 0, 0}, {0, 0, 0}, StartTickLength, StartTickLength};
+  TuneVoices voices = {};
+  voices.tickLength = voices.countdown = StartTickLength;
   const uint16_t* next = score + 1;
   for (uint16_t word = firstWord;; word = *next++) {
     uint16_t key;
     if (BiosKeyAvailable(&key)) return 1;
     uint16_t value = word & ValueMask;
-    switch (word >> 13) {
-      case StepVoice1:
-      case StepVoice1High: voices.step[0] = value; break;
-      case StepVoice2: voices.step[1] = value; break;
-      case StepVoice3: voices.step[2] = value; break;
-      case Tempo: voices.tickLength = voices.countdown = value; break;
-      case Play:
-        DisableInterrupts();
-        SoundNote(&voices, value);
-        EnableInterrupts();
-        break;
-      case End: return static_cast<uint16_t>(word << 3);
-      default: break;
+    uint8_t kind = static_cast<uint8_t>(word >> 13);
+    // Tests rather than a switch: a jump table costs the DOS image more than they do.
+    if (kind >= StepVoice3) {
+      voices.step[kind >= StepVoice1 ? 0 : StepVoice1 - kind] = value;
+    } else if (kind == Tempo) {
+      voices.tickLength = voices.countdown = value;
+    } else if (kind == Play) {
+      DisableInterrupts();
+      SoundNote(&voices, value);
+      EnableInterrupts();
+    } else if (kind == End) {
+      return static_cast<uint16_t>(word << 3);
     }
   }
 }

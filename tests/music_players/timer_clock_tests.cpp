@@ -95,15 +95,15 @@ TEST_F(TimerClockTest, TheCountsFollowTheClocksAcrossWraps) {
   }
 }
 
-// The interrupt flag is as it was: tune3 learns with interrupts disabled.
-TEST_F(TimerClockTest, TheInterruptFlagIsLeftAsItWas) {
-  DisableInterrupts();
-  EXPECT_TRUE(LearnTimerClock());
-  TimerClockCounts();
-  EXPECT_EQ(pc::Machine().interruptsEnabled, 0);
-  EnableInterrupts();
-  TimerClockCounts();
-  EXPECT_EQ(pc::Machine().interruptsEnabled, 1);
+// Learning leaves the interrupt flag as it was: tune3 learns with interrupts disabled,
+// musicbox with them on.
+TEST_F(TimerClockTest, LearningLeavesTheInterruptFlagAsItWas) {
+  for (bool on : {false, true}) {
+    if (on) EnableInterrupts();
+    else DisableInterrupts();
+    EXPECT_TRUE(LearnTimerClock());
+    EXPECT_EQ(pc::Machine().interruptsEnabled, on ? 1 : 0);
+  }
 }
 
 }  // namespace

@@ -104,19 +104,9 @@ _start:
     movw $0x0A0D, %ax
     stosw
     movw $reportName, %dx           # PAR86.TXT
-    xorw %cx, %cx
-    movb $0x3C, %ah
-    int $0x21
-    jc 11f
-    movw %ax, %bx
-    movw %di, %cx
-    subw $report, %cx
-    movw $report, %dx
-    movb $0x40, %ah
-    int $0x21
-    movb $0x3E, %ah
-    int $0x21
-11: movb status, %al
+    movw $report, %si
+    call WriteReport
+    movb status, %al
     jmp exit
 
 badLine:

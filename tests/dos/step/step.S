@@ -85,18 +85,8 @@ Main:
 
     # The child's tail: the rest of the line from the blank after PROGRAM, as a shell
     # passes it.
-    movw $childTail + 1, %di
-    xorw %cx, %cx
-1:  lodsb
-    cmpb $13, %al
-    je 2f
-    stosb
-    incw %cx
-    cmpw $126, %cx
-    jb 1b
-2:  movb $13, %al
-    stosb
-    movb %cl, childTail
+    movw $childTail, %di
+    call CopyTail
 
     # While the child runs, every program's exit first closes its standard output
     # itself (ExitClosesOutput). Not for a program that stays resident: its own hooks

@@ -80,18 +80,8 @@ Main:
     movw $NameMax - 1, %cx
     call CopyWord
     jc BadLine
-    movw $childTail + 1, %di        # the rest of the line, from the blank after PROGRAM
-    xorw %cx, %cx
-1:  lodsb
-    cmpb $13, %al
-    je 2f
-    stosb
-    incw %cx
-    cmpw $126, %cx
-    jb 1b
-2:  movb $13, %al
-    stosb
-    movb %cl, childTail
+    movw $childTail, %di
+    call CopyTail
 
     cmpw $0, count                  # a faster interrupt: our handler before the BIOS's
     je 3f
@@ -145,19 +135,9 @@ Main:
     movw $0x0A0D, %ax
     stosw
     movw $reportName, %dx
-    xorw %cx, %cx
-    movb $0x3C, %ah
-    int $0x21
-    jc 6f
-    movw %ax, %bx
-    movw %di, %cx
-    subw $report, %cx
-    movw $report, %dx
-    movb $0x40, %ah
-    int $0x21
-    movb $0x3E, %ah
-    int $0x21
-6:  movb status, %al
+    movw $report, %si
+    call WriteReport
+    movb status, %al
     jmp Exit
 BadLine:
     movb $2, %al
