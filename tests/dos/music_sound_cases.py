@@ -26,7 +26,7 @@ TIMER_STATES = (
     # Too short to sample: tune3 times itself on the refresh bit, musicbox on the tick.
     ("mode 2, 200 (6 kHz)", (2, 200)),
 )
-BIOS, SIXTY_HZ = TIMER_STATES[0], TIMER_STATES[3]
+BIOS, SIXTY_HZ, TOO_SHORT = TIMER_STATES[0], TIMER_STATES[3], TIMER_STATES[4]
 PITCH_SECONDS = 6
 MUSICBOX_NOTES = 30
 # Below the rate, tune3 plays TUNE3 -91 no slower than the player before counter 0 was

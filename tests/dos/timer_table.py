@@ -2,9 +2,11 @@
 state (music_sound_cases.TIMER_STATES, set by TIMERPAR.COM) TUNE3 -80's sounding time,
 TUNE3 -91's at fixed 3000 and max against the host's (within 2%), the pitches of TUNE3
 0's held chords there against the host's (within 1%), and musicbox's note onsets at
-fixed 3000 against the tune's nominal times (within 3%). Prints the table as markdown
-and fails when a figure is out of its bound. `make timer-table`; some minutes, every
-run in real time, one after the other.
+fixed 3000 against the tune's nominal times (within 3%). Where counter 0's period is
+too short to sample, tune3's refresh bit is held to 3% in pitch: DOSBox-X toggles it
+every 15.0 microseconds rather than 18 clocks (15.09), and a share is timed on whole
+toggles. Prints the table as markdown and fails when a figure is out of its bound.
+`make timer-table`; some minutes, every run in real time, one after the other.
 
   timer_table.py [--dos-bin DIR] [--pitch-seconds S] [--notes N]
 """
@@ -64,6 +66,7 @@ def main():
                 row.append(f"{seconds:.3f} s ({off:+.1%})")
                 if abs(off) > 0.02:
                     failures.append(f"{name}, {cycles}: TUNE3 -91 {seconds:.3f} s, the host's {host_seconds:.3f} s")
+            pitch_bound = 0.03 if state == music.TOO_SHORT else 0.01
             for cycles in SPEEDS:
                 differences = Attempts(lambda: music.Tune3PitchDifferences(ctx, cycles, host_voices,
                                                                          args.pitch_seconds, state),
@@ -72,10 +75,11 @@ def main():
                     row.append("failed")
                     continue
                 heard = [abs(d) for _, d in differences if d is not None]
-                off = sum(1 for _, d in differences if d is None or abs(d) > 0.01)
+                off = sum(1 for _, d in differences if d is None or abs(d) > pitch_bound)
                 row.append(f"{max(heard):.2%} ({sum(heard) / len(heard):.2%}), {off} off" if heard else "none heard")
                 if off > len(differences) // 50:
-                    failures.append(f"{name}, {cycles}: {off} of {len(differences)} chord voices off by more than 1%")
+                    failures.append(f"{name}, {cycles}: {off} of {len(differences)} chord voices off by more "
+                                    f"than {pitch_bound:.0%}")
             lateness = Attempts(lambda: music.MusicboxLateness(ctx, "fixed 3000", args.notes, state),
                                 failures, f"{name}, musicbox")
             if lateness is None:
