@@ -44,6 +44,7 @@ void DelayUnits(uint16_t n);
 // under a millisecond whatever rate the caller set the tick to. Where counter 0
 // cannot be sampled, the next tick ends the count instead. The count is 32 bits wide,
 // and a delay runs the very loop that was counted, its reading of the counter included.
+// Called while the calibrated flag is not yet 0xFF (it starts at 0).
 void CalibrateDelay();
 
 // Spin iterations of one delay unit, run as passes of 110.

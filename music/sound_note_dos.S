@@ -87,7 +87,7 @@ _Z9SoundNoteP10TuneVoicest:
     cmpw $shares + 8, %bx
     jne 4b
 5:  movl (%esp), %eax
-1:    movw 4(%eax), %dx           # phase 3 : ticks left
+1:  movw 4(%eax), %dx           # phase 3 : ticks left
     shll $16, %edx
     movw %si, %dx
     movw (%eax), %bx            # phase 1 : countdown
@@ -139,7 +139,7 @@ _Z9SoundNoteP10TuneVoicest:
 
 # RefreshCounts: the clock where counter 0 cannot serve.
 # Input: none. Output: AX = 18 (clocks) when the refresh bit has changed since the last
-# reading, else 0. Clocks: nothing else.
+# reading, else 0. Clobbers: nothing else.
 RefreshCounts:
     inb $SpeakerPort, %al
     andw $RefreshBit, %ax
