@@ -51,12 +51,7 @@ Digit:
     ret
 
 Main:
-    movw $stackTop, %sp
-    movw $stackTop + 15, %bx    # keep the PSP, the image and the stack only
-    movb $4, %cl
-    shrw %cl, %bx
-    movb $0x4A, %ah
-    int $0x21
+    ShrinkToImage
     cld
     movw $TailText, %si
     call SkipBlanks

@@ -61,12 +61,7 @@ SetCounter0:
     ret
 
 Main:
-    movw $stackTop, %sp
-    movw $stackTop + 15, %bx        # keep the PSP, the image and the stack only
-    movb $4, %cl
-    shrw %cl, %bx
-    movb $0x4A, %ah
-    int $0x21
+    ShrinkToImage
     cld
     movw $0x81, %si
     call ReadDecimal                # MODE
