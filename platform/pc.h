@@ -124,25 +124,64 @@ void DosSetBreak(bool on);
 // ---- DOS files (untranslated bytes) -----------------------------------------
 constexpr int16_t NoFile = -1;
 constexpr uint8_t ReadOnlyAttribute = 0x01;
+constexpr uint8_t HiddenAttribute = 0x02;
+constexpr uint8_t SystemAttribute = 0x04;
 constexpr uint8_t DirectoryAttribute = 0x10;
-// 43h: of a file's attributes, the read-only and directory bits; -1 when there is none.
+constexpr uint8_t ArchiveAttribute = 0x20;  // set by DOS on every file written
+// A file of the current directory by its bare name, terminator included: 8.3 on DOS,
+// the host file system's longest on the host.
+#if defined(PC_TARGET_DOS)
+constexpr uint16_t FileNameSize = 13;
+#else
+constexpr uint16_t FileNameSize = 256;
+#endif
+// 43h: a file's attributes, the bits above (the host's files have only read-only and
+// directory); -1 when there is none.
 int16_t DosFileAttributes(const char* name);
 inline bool DosFileExists(const char* name) {  // a file, not a directory
   int16_t attributes = DosFileAttributes(name);
   return attributes >= 0 && (attributes & DirectoryAttribute) == 0;
 }
-int16_t DosOpenRead(const char* name);  // 3Dh, read access; NoFile on failure
-int16_t DosCreate(const char* name);    // 3Ch: create or cut to zero length
+bool DosSetFileAttributes(const char* name, uint8_t attributes);  // 43h/01h; the host keeps none
+int16_t DosOpenRead(const char* name);   // 3Dh, read access; NoFile on failure
+int16_t DosOpenWrite(const char* name);  // 3Dh, write access, nothing cut; NoFile on failure
+int16_t DosCreate(const char* name);     // 3Ch: create or cut to zero length
 int16_t DosCreateNew(const char* name);  // 5Bh: create; NoFile when the name is taken
 // Read/write up to `count` bytes; false on a DOS error, else *done = bytes moved.
 bool DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done);
 bool DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done);
+// 42h: the file position moved to `offset` bytes from the start (origin 0), the
+// current position (1) or the end (2); -1 on failure.
+int32_t DosSeek(int16_t handle, int32_t offset, uint8_t origin);
+// 57h/00h: an open file's date and time as DOS keeps them (2-second steps), the date
+// in the high word, so that a later time is a larger number; 0 when DOS cannot tell.
+uint32_t DosFileTime(int16_t handle);
 bool DosClose(int16_t handle);
 bool DosDelete(const char* name);                       // 41h
 // 36h: the bytes free on the current drive (at most 0xFFFFFFFF; that too when DOS
 // cannot tell).
 uint32_t DosFreeDiskBytes();
 bool DosRename(const char* from, const char* to);       // 56h
+// 59h: why the DOS call that failed last failed, as DOS's extended error code; on the
+// host, the host's error number (errno), for the host tools' messages.
+uint16_t DosLastError();
+
+// ---- One writer at a time ---------------------------------------------------
+// Programs that save into one directory at once (setup and ocnf on the host, which
+// share the save) take turns: LockDirectory takes an advisory lock on the current
+// directory, waiting up to LockWaitSeconds while another program holds it, and is
+// false when that program holds it still. A program holds one such lock; taking it
+// for another directory gives up the first. Where the file system keeps no locks the
+// save goes on without. DOS has none: true at once.
+constexpr uint16_t LockWaitSeconds = 5;
+bool LockDirectory();
+void UnlockDirectory();
+// The file that `name` in the current directory stands for, made reachable by its
+// bare name: on the host a symbolic link is followed to the file it ends at, whose
+// directory becomes the current one (the file itself need not exist), and that file's
+// own name is given back; null when the link cannot be followed. DOS has no links:
+// `name` itself.
+const char* EnterFileDirectory(const char* name);
 
 // ---- Program entry ----------------------------------------------------------
 // Each program defines this; the platform's start-up calls it with the command line

@@ -248,11 +248,21 @@ int16_t DosFileAttributes(const char* name) {
   uint16_t ax = 0x4300, cx = 0;
   bool carry;
   asm volatile("int $0x21" : "+a"(ax), "+c"(cx), "=@ccc"(carry) : "d"(Near(name)) : "memory");
-  return carry ? int16_t{-1} : static_cast<int16_t>(cx & (ReadOnlyAttribute | DirectoryAttribute));
+  return carry ? int16_t{-1} : static_cast<int16_t>(cx & 0xFF);
+}
+
+bool DosSetFileAttributes(const char* name, uint8_t attributes) {
+  uint16_t ax = 0x4301;
+  return Dos(ax, 0, attributes, Near(name));
 }
 
 int16_t DosOpenRead(const char* name) {
   uint16_t ax = 0x3D00;
+  return Dos(ax, 0, 0, Near(name)) ? static_cast<int16_t>(ax) : NoFile;
+}
+
+int16_t DosOpenWrite(const char* name) {
+  uint16_t ax = 0x3D01;
   return Dos(ax, 0, 0, Near(name)) ? static_cast<int16_t>(ax) : NoFile;
 }
 
@@ -280,6 +290,21 @@ bool DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done
   return true;
 }
 
+int32_t DosSeek(int16_t handle, int32_t offset, uint8_t origin) {
+  uint16_t ax = static_cast<uint16_t>(0x4200 | origin), dx = static_cast<uint16_t>(offset);
+  uint16_t cx = static_cast<uint16_t>(static_cast<uint32_t>(offset) >> 16);
+  bool carry;
+  asm volatile("int $0x21" : "+a"(ax), "+c"(cx), "+d"(dx), "=@ccc"(carry) : "b"(handle) : "memory");
+  return carry ? -1 : static_cast<int32_t>(uint32_t(dx) << 16 | ax);
+}
+
+uint32_t DosFileTime(int16_t handle) {
+  uint16_t ax = 0x5700, cx, dx;
+  bool carry;
+  asm volatile("int $0x21" : "+a"(ax), "=c"(cx), "=d"(dx), "=@ccc"(carry) : "b"(handle) : "memory");
+  return carry ? 0 : uint32_t(dx) << 16 | cx;
+}
+
 bool DosClose(int16_t handle) {
   uint16_t ax = 0x3E00;
   return Dos(ax, static_cast<uint16_t>(handle));
@@ -303,3 +328,20 @@ bool DosRename(const char* from, const char* to) {
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry) : "d"(Near(from)), "D"(Near(to)) : "memory");
   return !carry;
 }
+
+uint16_t DosLastError() {
+  // 59h changes every register but the stack's; DS, ES and BP are the compiler's.
+  uint16_t ax = 0x5900, bx = 0;
+  asm volatile("pushw %%ds\n\tpushw %%es\n\tpushl %%ebp\n\tint $0x21\n\tpopl %%ebp\n\tpopw %%es\n\tpopw %%ds"
+               : "+a"(ax), "+b"(bx)
+               :
+               : "ecx", "edx", "esi", "edi", "cc", "memory");
+  return ax;
+}
+
+// DOS has neither locks for a program (SHARE's lock a range of an open file) nor links.
+bool LockDirectory() { return true; }
+
+void UnlockDirectory() {}
+
+const char* EnterFileDirectory(const char* name) { return name; }

@@ -1,17 +1,23 @@
 // DOS's file services over the current directory, as DOS does them: names matched
 // without regard to case, read-only files that cannot be replaced or deleted, renames
 // that never replace a file, untranslated bytes, and the critical error of a
-// write-protected disk.
+// write-protected disk. A call that fails leaves its reason in errno, which
+// DosLastError gives. Beyond DOS: the lock that lets programs take turns in saving,
+// and symbolic links followed to the file they stand for.
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/dos_files.h"
@@ -50,10 +56,19 @@ int16_t Handle(int fd) {
   if (fd < 0) return NoFile;
   if (fd > 0x7FFF) {
     close(fd);
+    errno = EMFILE;
     return NoFile;
   }
   return static_cast<int16_t>(fd);
 }
+
+// A refusal of DOS's own (a read-only file, a name taken), with its reason in errno.
+template <typename Result>
+Result Refused(int error, Result result) {
+  errno = error;
+  return result;
+}
+bool Refused(int error) { return Refused(error, false); }
 
 // What DOS's own handler does: asks on the console and reads the answer.
 CriticalAnswer AskAbortRetryFail() {
@@ -80,7 +95,7 @@ bool Writing(Operation operation) {
       if (operation()) return true;
       if (errno != EROFS) return false;
     }
-    if (RaiseWriteProtectError() == CriticalAnswer::Fail) return false;
+    if (RaiseWriteProtectError() == CriticalAnswer::Fail) return Refused(EROFS);
   }
 }
 
@@ -122,13 +137,30 @@ int16_t DosFileAttributes(const char* name) {
   struct stat st;
   if (stat(pc::HostName(name).c_str(), &st) != 0) return -1;
   if (S_ISDIR(st.st_mode)) return DirectoryAttribute;
-  if (!S_ISREG(st.st_mode)) return -1;
+  if (!S_ISREG(st.st_mode)) return pc::Refused<int16_t>(ENOENT, -1);
   return pc::IsReadOnly(st) ? ReadOnlyAttribute : 0;
 }
 
+bool DosSetFileAttributes(const char* name, uint8_t) {
+  // The host's files have no hidden, system or archive bits to keep.
+  return DosFileExists(name) || pc::Refused(ENOENT);
+}
+
 int16_t DosOpenRead(const char* name) {
-  if (!DosFileExists(name)) return NoFile;
+  int16_t attributes = DosFileAttributes(name);
+  if (attributes < 0) return NoFile;
+  if (attributes & DirectoryAttribute) return pc::Refused(EISDIR, NoFile);
   return pc::Handle(open(pc::HostName(name).c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+int16_t DosOpenWrite(const char* name) {
+  int16_t attributes = DosFileAttributes(name);
+  if (attributes < 0) return NoFile;
+  if (attributes != 0) return pc::Refused(attributes & DirectoryAttribute ? EISDIR : EACCES, NoFile);
+  std::string file = pc::HostName(name);
+  int fd = -1;
+  pc::Writing([&] { return (fd = open(file.c_str(), O_WRONLY | O_CLOEXEC)) >= 0; });
+  return pc::Handle(fd);
 }
 
 int16_t DosCreate(const char* name) {
@@ -140,7 +172,7 @@ int16_t DosCreate(const char* name) {
   struct stat st;
   if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || pc::IsReadOnly(st) || ftruncate(fd, 0) != 0)) {
     close(fd);
-    return NoFile;
+    return pc::Refused(EACCES, NoFile);
   }
   return pc::Handle(fd);
 }
@@ -188,6 +220,26 @@ bool DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done
   return ok;
 }
 
+int32_t DosSeek(int16_t handle, int32_t offset, uint8_t origin) {
+  pc::DosBreakCheck();
+  static constexpr int Whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (origin > 2) return pc::Refused<int32_t>(EINVAL, -1);
+  off_t at = lseek(handle, offset, Whence[origin]);
+  if (at > INT32_MAX) return pc::Refused<int32_t>(EOVERFLOW, -1);
+  return at < 0 ? -1 : static_cast<int32_t>(at);
+}
+
+uint32_t DosFileTime(int16_t handle) {
+  pc::DosBreakCheck();
+  // As DOS stamps a file: local time in 2-second steps, years from 1980.
+  struct stat st;
+  std::tm t{};
+  if (fstat(handle, &st) != 0 || localtime_r(&st.st_mtime, &t) == nullptr || t.tm_year < 80) return 0;
+  uint32_t date = uint32_t(t.tm_year - 80) << 9 | uint32_t(t.tm_mon + 1) << 5 | uint32_t(t.tm_mday);
+  uint32_t time = uint32_t(t.tm_hour) << 11 | uint32_t(t.tm_min) << 5 | uint32_t(t.tm_sec / 2);
+  return date << 16 | time;
+}
+
 bool DosClose(int16_t handle) {
   pc::DosBreakCheck();
   return close(handle) == 0;
@@ -203,13 +255,85 @@ uint32_t DosFreeDiskBytes() {
 
 bool DosDelete(const char* name) {
   // Only a file that may be written: not a directory, not a read-only file.
-  if (DosFileAttributes(name) != 0) return false;
+  int16_t attributes = DosFileAttributes(name);
+  if (attributes != 0) return pc::Refused(attributes < 0 ? errno : attributes & DirectoryAttribute ? EISDIR : EACCES);
   std::string file = pc::HostName(name);
   return pc::Writing([&] { return unlink(file.c_str()) == 0; });
 }
 
 bool DosRename(const char* from, const char* to) {
-  if (!DosFileExists(from) || DosFileAttributes(to) >= 0) return false;
+  if (!DosFileExists(from)) return pc::Refused(ENOENT);
+  if (DosFileAttributes(to) >= 0) return pc::Refused(EEXIST);
   std::string source = pc::HostName(from);
   return pc::Writing([&] { return pc::RenameNoReplace(source.c_str(), to); });
+}
+
+uint16_t DosLastError() { return static_cast<uint16_t>(errno); }
+
+namespace {
+
+int lockFd = -1;  // the directory this program holds the lock of, or -1
+
+bool SameFile(int fd, int other) {
+  struct stat a, b;
+  return fstat(fd, &a) == 0 && fstat(other, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+bool LockDirectory() {
+  int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0 && lockFd >= 0 && SameFile(dir, lockFd)) {
+    close(dir);
+    return true;
+  }
+  UnlockDirectory();
+  if (dir < 0) return true;  // a directory that cannot be opened cannot be locked either
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(LockWaitSeconds);
+  while (flock(dir, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      close(dir);  // no locks on this file system
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= until) {
+      close(dir);
+      errno = EWOULDBLOCK;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  lockFd = dir;
+  return true;
+}
+
+void UnlockDirectory() {
+  if (lockFd < 0) return;
+  int error = errno;
+  close(lockFd);  // the lock goes with the descriptor
+  lockFd = -1;
+  errno = error;
+}
+
+const char* EnterFileDirectory(const char* name) {
+  // As the kernel follows links: at most 40, each read from the link's own directory.
+  static std::string file;
+  file = pc::HostName(name);
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    if (hops == 40) return pc::Refused<const char*>(ELOOP, nullptr);
+    std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    ssize_t n = readlink(file.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<size_t>(n) >= target.size()) return nullptr;
+    std::string to(target.data(), static_cast<size_t>(n));
+    size_t slash = file.rfind('/');
+    file = to[0] == '/' || slash == std::string::npos ? to : file.substr(0, slash + 1) + to;
+  }
+  size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return file.c_str();
+  if (slash + 1 == file.size()) return pc::Refused<const char*>(EISDIR, nullptr);
+  std::string dir = slash == 0 ? "/" : file.substr(0, slash);
+  if (chdir(dir.c_str()) != 0) return nullptr;
+  file = pc::HostName(file.substr(slash + 1).c_str());
+  return file.c_str();
 }

@@ -68,13 +68,21 @@ void AssignDefaults() {
   r.sendDelay = 0;
 }
 
+const char* settingsFile = ConfigFile;
+
 void LoadDefaults() {
   AssignDefaults();
+  settingsFile = EnterFileDirectory(ConfigFile);
+  const char* file = settingsFile != nullptr ? settingsFile : ConfigFile;
+  // Another program's save is waited for, so that the file is read whole; after the
+  // wait it is read as it is.
+  LockDirectory();
   char recovery[ScratchNameSize];
-  if (DosFileExists(ConfigFile))
-    ReadConfigFile();
+  if (DosFileExists(file))
+    ReadConfigFile(file);
   else if (FindRecoveryFile(recovery))
     ReadConfigFile(recovery);
+  UnlockDirectory();
 }
 
 bool ReadConfigFile(const char* name) {
@@ -90,23 +98,52 @@ bool ReadConfigFile(const char* name) {
   return match;
 }
 
-uint16_t ReadSettingsImage(const char* name, uint8_t (&bytes)[ConfigFileSize + 1]) {
+uint16_t ReadSettingsImage(const char* name, uint8_t (&bytes)[ConfigFileSize + 1], uint32_t* time) {
   int16_t file = DosOpenRead(name);
   if (file == NoFile) return 0;
   uint16_t got = 0;
   if (!DosRead(file, bytes, sizeof bytes, &got)) got = 0;
+  if (time != nullptr) *time = DosFileTime(file);
   DosClose(file);
   return got;
 }
 
-void ScratchName(uint16_t index, char (&name)[ScratchNameSize]) {
-  FormatText(name, sizeof name, index == 0 ? "O.$$$" : "O.$%02u", index);
+namespace {
+
+constexpr char ConfigScratchBase[] = "O";  // O.CNF's scratch names: O.$$$, O.$01, ...
+
+bool IsCompleteImage(const uint8_t (&bytes)[ConfigFileSize + 1], uint16_t got) {
+  return got == ConfigFileSize && HeaderMatches(bytes, ConfigFileSize) && bytes[ConfigHeaderSize] == EndOfText;
+}
+
+// The complete recovery files that the start read, and the latest time among them.
+struct RecoveryFilesRead {
+  uint8_t read[(ScratchNames + 7) / 8];
+  uint32_t latest;
+};
+RecoveryFilesRead recoveryRead;
+
+bool WasRead(uint16_t index) { return (recoveryRead.read[index / 8] >> (index % 8) & 1) != 0; }
+
+}  // namespace
+
+void ScratchName(const char* name, bool isConfigFile, uint16_t index, char (&scratch)[ScratchNameSize]) {
+  FormatText(scratch, sizeof scratch, index == 0 ? "%s.$$$" : "%s.$%02u", isConfigFile ? ConfigScratchBase : name,
+             index);
+}
+
+bool IsScratchName(const char* name) {
+  uint16_t n = TextLength(name);
+  if (n < 5 || name[n - 4] != '.' || name[n - 3] != '$') return false;
+  const char* tail = name + n - 2;
+  if (tail[0] == '$' && tail[1] == '$') return true;
+  bool digits = tail[0] >= '0' && tail[0] <= '9' && tail[1] >= '0' && tail[1] <= '9';
+  return digits && (tail[0] != '0' || tail[1] != '0');
 }
 
 bool ScratchIsOurs(const char* name) {
   uint8_t bytes[ConfigFileSize + 1];
-  return ReadSettingsImage(name, bytes) == ConfigFileSize && HeaderMatches(bytes, ConfigFileSize) &&
-         bytes[ConfigHeaderSize] == EndOfText;
+  return IsCompleteImage(bytes, ReadSettingsImage(name, bytes));
 }
 
 bool IsConfigFileName(const char* name) {
@@ -117,12 +154,49 @@ bool IsConfigFileName(const char* name) {
   return true;
 }
 
-bool FindRecoveryFile(char (&name)[ScratchNameSize]) {
+namespace {
+
+// Every recovery file looked at; `note`: the complete ones noted as read.
+int16_t ScanRecoveryFiles(bool note) {
+  int16_t latest = -1;
+  uint32_t latestTime = 0;
   for (uint16_t i = 0; i < ScratchNames; ++i) {
-    ScratchName(i, name);
-    int16_t attributes = DosFileAttributes(name);
-    if (attributes < 0) return false;
-    if ((attributes & DirectoryAttribute) == 0 && ScratchIsOurs(name)) return true;
+    char name[ScratchNameSize];
+    ScratchName(ConfigFile, true, i, name);
+    uint8_t bytes[ConfigFileSize + 1];
+    uint32_t time = 0;
+    if (!IsCompleteImage(bytes, ReadSettingsImage(name, bytes, &time))) continue;
+    if (note) recoveryRead.read[i / 8] |= static_cast<uint8_t>(1 << (i % 8));
+    // In increasing order, so that a tie goes to the higher number.
+    if (latest < 0 || time >= latestTime) latest = static_cast<int16_t>(i), latestTime = time;
   }
-  return false;
+  if (note) recoveryRead.latest = latestTime;
+  return latest;
+}
+
+}  // namespace
+
+int16_t LatestRecoveryFile() { return ScanRecoveryFiles(false); }
+
+void ForgetRecoveryFiles() { recoveryRead = RecoveryFilesRead{}; }
+
+bool FindRecoveryFile(char (&name)[ScratchNameSize]) {
+  ForgetRecoveryFiles();
+  int16_t latest = ScanRecoveryFiles(true);
+  if (latest >= 0) ScratchName(ConfigFile, true, static_cast<uint16_t>(latest), name);
+  return latest >= 0;
+}
+
+void RemoveRecoveryFilesRead() {
+  // Only a file that is still one the start read: complete, and no later than the
+  // latest of them (a scratch file another save has made since is newer).
+  for (uint16_t i = 0; i < ScratchNames; ++i) {
+    if (!WasRead(i)) continue;
+    char name[ScratchNameSize];
+    ScratchName(ConfigFile, true, i, name);
+    uint8_t bytes[ConfigFileSize + 1];
+    uint32_t time = 0;
+    if (IsCompleteImage(bytes, ReadSettingsImage(name, bytes, &time)) && time <= recoveryRead.latest) DosDelete(name);
+  }
+  ForgetRecoveryFiles();
 }

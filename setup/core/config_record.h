@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/pc.h"
+
 struct ConfigRecord {
   int16_t adapter;            // AdapterId 1..12, set by the adapter menu at every start
   int16_t port;               // PortNames index
@@ -76,28 +78,48 @@ constexpr uint16_t ConfigFileSize = ConfigHeaderSize + 1 + sizeof(ConfigRecord);
 extern const char ConfigHeader[ConfigHeaderSize + 1];
 constexpr char ConfigFile[] = "O.CNF";
 
-// A save is written to a scratch file first: O.$$$, or the first free of O.$01 to
-// O.$99 when a file of the user's holds that name. A scratch file is setup's own only
-// when it is exactly a settings file as setup writes it (ScratchIsOurs); no other file
-// is ever written over or removed.
+// A save writes the new file under a scratch name first. O.CNF's scratch names, O.$$$
+// and O.$01 to O.$99, are also its recovery files: a start that finds no O.CNF reads
+// the settings that a failed save left in one of them. Every other settings file (ocnf
+// saves any) has scratch names of its own, its name with .$$$ or .$01 to .$99 after
+// it, which no start reads. A save makes its scratch file new, under the first name no
+// file holds, and never writes over, renames or removes a file it did not make, but for
+// the recovery files that the start read, which a save to O.CNF supersedes. A scratch
+// file is a complete settings file (ScratchIsOurs) only once its save has written it.
 constexpr uint16_t ScratchNames = 100;
-constexpr uint16_t ScratchNameSize = 6;  // "O.$$$", "O.$01": five characters and NUL
-void ScratchName(uint16_t index, char (&name)[ScratchNameSize]);
+constexpr uint16_t ScratchNameSize = FileNameSize + 4;  // the longest name and ".$99"
+// Scratch name `index` (0 for .$$$) of the settings file `name`; `isConfigFile`: it is
+// O.CNF, whatever `name` its file has (a link may stand for it on the host).
+void ScratchName(const char* name, bool isConfigFile, uint16_t index, char (&scratch)[ScratchNameSize]);
+// Some settings file's scratch name, O.CNF's included: NAME.$$$ or NAME.$01 to NAME.$99.
+bool IsScratchName(const char* name);
 // The first ConfigFileSize + 1 bytes of a file (0 when it cannot be read): one more
-// than a settings file holds, so that a longer file shows.
-uint16_t ReadSettingsImage(const char* name, uint8_t (&bytes)[ConfigFileSize + 1]);
+// than a settings file holds, so that a longer file shows; and, when asked, its file
+// time (DosFileTime).
+uint16_t ReadSettingsImage(const char* name, uint8_t (&bytes)[ConfigFileSize + 1], uint32_t* time = nullptr);
 bool ScratchIsOurs(const char* name);
-// Where the settings live when O.CNF is missing: the first scratch file that is ours,
-// looked for up to the first free name (none: false). A save whose rename failed
-// leaves them there.
+// Where O.CNF's settings live when it is missing: of all its recovery files, the
+// complete settings file with the latest file time, ties going to the higher number
+// (false: none is). Every complete one it reads is noted: those are the recovery files
+// that the next save to O.CNF removes.
 bool FindRecoveryFile(char (&name)[ScratchNameSize]);
-// O.CNF, by any case of its name: the file whose settings the recovery file holds.
+// Notes none: the start that follows reads O.CNF itself, or another file.
+void ForgetRecoveryFiles();
+// Of O.CNF's recovery files, the number of the one a start would read now (-1: none).
+int16_t LatestRecoveryFile();
+// Removes the recovery files FindRecoveryFile noted, each only while it is still the
+// file the start read; a save to O.CNF has taken their place.
+void RemoveRecoveryFilesRead();
+// O.CNF, by any case of its name: the file whose settings the recovery files hold.
 bool IsConfigFileName(const char* name);
 
 // Every default; adapter and typematic keep what the record holds (zero at start).
 void AssignDefaults();
 // The defaults, then O.CNF when it exists, else the recovery file when there is one.
+// On the host O.CNF may be a link: its directory becomes the current one, and the file
+// and its recovery files are read there (settingsFile names it).
 void LoadDefaults();
+extern const char* settingsFile;  // O.CNF's own file, where LoadDefaults found it
 // Replaces the record with the named file's when its header matches: true then.
 bool ReadConfigFile(const char* name = ConfigFile);
 
@@ -105,12 +127,28 @@ enum class SaveResult : uint8_t {
   Saved,
   NotSaved,        // every file that held settings is as it was
   KeptInSaveFile,  // the old file is gone and the record is in the scratch file
-                   // named in keptIn, which the next start reads
+                   // named in keptIn (for O.CNF, the one the next start reads)
 };
+// Why the last save said NotSaved, for a program that reports it (ocnf).
+enum class SaveFailure : uint8_t {
+  None,
+  ReadOnly,       // the file is read-only
+  NotAFile,       // a directory holds the name
+  NoScratchName,  // every scratch name is held by another file
+  DiskFull,       // no room for the new file
+  ReadBackBad,    // the new file did not read back as written
+  NewerScratch,   // another save's file would be read at the next start instead
+  CallFailed,     // a DOS call failed, for the reason in saveError (DosLastError)
+};
+extern SaveFailure saveFailure;
+extern uint16_t saveError;
 // Writes the record to the named file in the current directory without ever losing
-// the settings saved last: the new file is written under a scratch name and read
-// back before the named file is touched, and a read-only file is left alone.
-SaveResult SaveConfigFile(const char* name, char (&keptIn)[ScratchNameSize]);
+// the settings saved last: the new file is written under a new scratch name and read
+// back before the named file is touched, and a file that may not be written is left
+// alone. `isConfigFile`: the file is O.CNF, with its recovery files. The file keeps
+// its hidden and system attributes, and gets the archive bit, as DOS gives a file
+// written.
+SaveResult SaveConfigFile(const char* name, bool isConfigFile, char (&keptIn)[ScratchNameSize]);
 // Saves to O.CNF and leaves setup: status 0, or 255 with a message when not saved.
 [[noreturn]] void SaveAndExit();
 

@@ -1,11 +1,17 @@
 // Saving O.CNF, the one way out of setup that keeps the changes. The new file is
 // written under a scratch name and read back before O.CNF is touched, so that no
 // failure, in any order and over any number of runs, costs the settings saved last:
-// at every moment O.CNF, or when it is missing the recovery file, holds them.
+// at every moment O.CNF, or when it is missing the recovery file a start reads, holds
+// them. Another program may save into the directory at the same moment (ocnf, or
+// setup on another PC of a network): a save makes its scratch file new and leaves
+// every file it did not make alone.
 #include "platform/libc/text.h"
 #include "platform/pc.h"
 #include "setup/core/config_record.h"
 #include "setup/core/setup_main.h"
+
+SaveFailure saveFailure;
+uint16_t saveError;
 
 namespace {
 
@@ -19,74 +25,114 @@ void BuildImage(Image& image) {
   for (uint16_t i = 0; i < sizeof configRecord; ++i) image[ConfigHeaderSize + 1 + i] = record[i];
 }
 
+// Notes why the save fails, DOS's reason right after the call that failed; false.
+bool Fail(SaveFailure why) {
+  saveFailure = why;
+  saveError = why == SaveFailure::CallFailed ? DosLastError() : 0;
+  return false;
+}
+
+SaveResult NotSaved(SaveFailure why) {
+  Fail(why);
+  return SaveResult::NotSaved;
+}
+
 // The image written to the open `file` named `name` and read back whole; false on any
 // failure.
 bool WriteChecked(int16_t file, const char* name, const Image& image) {
   uint16_t done = 0;
-  bool written = DosWrite(file, image, ConfigFileSize, &done) && done == ConfigFileSize;
-  if (!DosClose(file) || !written) return false;
+  bool ok = DosWrite(file, image, ConfigFileSize, &done) || Fail(SaveFailure::CallFailed);
+  ok = ok && (done == ConfigFileSize || Fail(SaveFailure::DiskFull));  // DOS's word for a full disk
+  if (!DosClose(file)) ok = ok && Fail(SaveFailure::CallFailed);
+  if (!ok) return false;
   // A write error the disk gives only later (at close, or never) shows here.
   uint8_t back[ConfigFileSize + 1];
-  if (ReadSettingsImage(name, back) != ConfigFileSize) return false;
+  if (ReadSettingsImage(name, back) != ConfigFileSize) return Fail(SaveFailure::ReadBackBad);
   for (uint16_t i = 0; i < ConfigFileSize; ++i)
-    if (back[i] != image[i]) return false;
+    if (back[i] != image[i]) return Fail(SaveFailure::ReadBackBad);
   return true;
 }
 
-// The scratch file to write, created: the first name that is free (made only if no
-// file holds it, whatever the look before said), or that is ours and holds no
-// settings still needed (`live`). NoFile when every name is the user's or the file
-// cannot be made.
-int16_t CreateScratch(const char* live, char (&name)[ScratchNameSize]) {
-  for (uint16_t i = 0; i < ScratchNames; ++i) {
-    ScratchName(i, name);
-    int16_t attributes = DosFileAttributes(name);
-    // A new file needs room: on a full disk image DOSBox takes the write, reads it back
-    // and leaves a settings file that cannot be read.
-    if (attributes < 0) return DosFreeDiskBytes() >= ConfigFileSize ? DosCreateNew(name) : NoFile;
-    if (attributes == 0 && !TextEqual(name, live) && ScratchIsOurs(name)) return DosCreate(name);
+// The scratch file, made new under the first of the file's scratch names that no file
+// holds (*index its number). NoFile when every name is held or the file cannot be made.
+int16_t CreateScratch(const char* name, bool isConfigFile, char (&scratch)[ScratchNameSize], uint16_t* index) {
+  // A new file needs room: on a full disk image DOSBox takes the write, reads it back
+  // and leaves a settings file that cannot be read.
+  if (DosFreeDiskBytes() < ConfigFileSize) {
+    Fail(SaveFailure::DiskFull);
+    return NoFile;
   }
+  for (*index = 0; *index < ScratchNames; ++*index) {
+    ScratchName(name, isConfigFile, *index, scratch);
+    int16_t file = DosCreateNew(scratch);
+    if (file != NoFile) return file;
+    Fail(SaveFailure::CallFailed);
+    // A name held (by another save's file, or one of the user's) is passed; any other
+    // failure to create is the save's.
+    if (DosFileAttributes(scratch) < 0) return NoFile;
+  }
+  Fail(SaveFailure::NoScratchName);
   return NoFile;
 }
 
 // A delete or rename that reports a failure may still have been done (a network
 // disk that lost the reply): what the files show decides.
-bool Deleted(const char* name) { return DosDelete(name) || DosFileAttributes(name) < 0; }
+bool Deleted(const char* name) {
+  if (DosDelete(name)) return true;
+  Fail(SaveFailure::CallFailed);
+  return DosFileAttributes(name) < 0;
+}
 
 bool Renamed(const char* from, const char* to) {
-  return DosRename(from, to) || (DosFileAttributes(from) < 0 && DosFileExists(to));
+  if (DosRename(from, to)) return true;
+  Fail(SaveFailure::CallFailed);
+  return DosFileAttributes(from) < 0 && DosFileExists(to);
 }
 
 }  // namespace
 
-SaveResult SaveConfigFile(const char* name, char (&keptIn)[ScratchNameSize]) {
+SaveResult SaveConfigFile(const char* name, bool isConfigFile, char (&keptIn)[ScratchNameSize]) {
+  saveFailure = SaveFailure::None;
   int16_t old = DosFileAttributes(name);
-  // A read-only file, or something that is not a file, is the user's to keep.
-  if (old > 0) return SaveResult::NotSaved;
-  bool hadOld = old == 0;
-  // The scratch file that holds the settings saved last, when O.CNF is missing.
-  char live[ScratchNameSize] = "";
-  if (hadOld || !IsConfigFileName(name) || !FindRecoveryFile(live)) live[0] = 0;
+  bool hadOld = old >= 0;
+  // A read-only file, something that is not a file, or a file DOS will not let this
+  // program write (a read-only share, another user's file) is the user's to keep.
+  if (hadOld && (old & DirectoryAttribute) != 0) return NotSaved(SaveFailure::NotAFile);
+  if (hadOld && (old & ReadOnlyAttribute) != 0) return NotSaved(SaveFailure::ReadOnly);
+  if (hadOld) {
+    int16_t file = DosOpenWrite(name);
+    if (file == NoFile) return NotSaved(SaveFailure::CallFailed);
+    DosClose(file);
+  }
 
   char scratch[ScratchNameSize];
-  int16_t file = CreateScratch(live, scratch);
+  uint16_t index;
+  int16_t file = CreateScratch(name, isConfigFile, scratch, &index);
   if (file == NoFile) return SaveResult::NotSaved;
-  // From here the scratch file is ours to remove.
+  // From here the scratch file is ours to remove. O.CNF goes only once the next start,
+  // finding none, would read the new file.
   Image image;
   BuildImage(image);
-  if (!WriteChecked(file, scratch, image) || (hadOld && !Deleted(name))) {
+  bool ready = WriteChecked(file, scratch, image) &&
+               (!isConfigFile || LatestRecoveryFile() == static_cast<int16_t>(index) ||
+                Fail(SaveFailure::NewerScratch));
+  if (!ready || (hadOld && !Deleted(name))) {
     DosDelete(scratch);
     return SaveResult::NotSaved;
   }
   if (Renamed(scratch, name)) {
-    // The settings that lived in a scratch file are in the named file now.
-    if (live[0] != 0) DosDelete(live);
+    // The name keeps the old file's hidden and system bits; the file is a written one.
+    if (hadOld) DosSetFileAttributes(name, static_cast<uint8_t>((old & (HiddenAttribute | SystemAttribute)) | ArchiveAttribute));
+    // The settings that lived in recovery files are in O.CNF now.
+    if (isConfigFile) RemoveRecoveryFilesRead();
+    saveFailure = SaveFailure::None;
     return SaveResult::Saved;
   }
-  // No file of that name now: the record stays in the scratch file, which the next
-  // start reads, unless an older scratch file holds the settings that start reads, or
-  // the named file is there after all (a look that failed said it was not).
-  if (live[0] != 0 || DosFileAttributes(name) >= 0) {
+  // No file of that name now: the record stays in the scratch file, which is O.CNF's
+  // latest recovery file, or the only copy left of another file's settings. Not when
+  // nothing was lost, or the named file is there after all (a look that failed said
+  // it was not).
+  if (!(isConfigFile || hadOld) || DosFileAttributes(name) >= 0) {
     DosDelete(scratch);
     return SaveResult::NotSaved;
   }
@@ -96,7 +142,11 @@ SaveResult SaveConfigFile(const char* name, char (&keptIn)[ScratchNameSize]) {
 
 void SaveAndExit() {
   char keptIn[ScratchNameSize];
-  switch (SaveConfigFile(ConfigFile, keptIn)) {
+  if (settingsFile != nullptr && !LockDirectory())
+    LeaveSetup("\a\n\tError H1737 : <O  DA  MI> Configuration not saved, O.CNF is in use..!\n", 255);
+  SaveResult result = settingsFile != nullptr ? SaveConfigFile(settingsFile, true, keptIn) : SaveResult::NotSaved;
+  UnlockDirectory();
+  switch (result) {
     case SaveResult::Saved: LeaveSetup(nullptr, 0);
     case SaveResult::KeptInSaveFile: {
       char message[80];

@@ -18,6 +18,24 @@ constexpr char FontProvider[] = "ODAMI.FNT";
   DosExit(255);
 }
 
+// The file ends with the build's trailer, which gives its length.
+bool ProviderIsWhole(const char* name) {
+  int16_t file = DosOpenRead(name);
+  if (file == NoFile) return false;
+  int32_t size = DosSeek(file, 0, 2);
+  uint8_t trailer[ProviderTrailerSize];
+  uint16_t got = 0;
+  bool read = size >= ProviderTrailerSize && DosSeek(file, size - ProviderTrailerSize, 0) >= 0 &&
+              DosRead(file, trailer, sizeof trailer, &got) && got == sizeof trailer;
+  DosClose(file);
+  if (!read) return false;
+  uint32_t length = 0;
+  for (uint16_t i = 0; i < 4; ++i) length |= uint32_t(trailer[sizeof ProviderMarker - 1 + i]) << (8 * i);
+  for (uint16_t i = 0; i < ProviderTrailerSize - 4; ++i)
+    if (trailer[i] != static_cast<uint8_t>(ProviderMarker[i])) return false;
+  return length == static_cast<uint32_t>(size);
+}
+
 // A block of `bytes` from DOS; false when DOS has no room.
 bool AllocateBlock(uint16_t bytes, FarPtr* block) {
   uint16_t seg = DosAllocate(static_cast<uint16_t>((bytes + 15) / 16));
@@ -63,6 +81,8 @@ int16_t RunFontProvider() {
     ConsoleWrite("\n\tFatal Error H1734 :  <O  DA  MI> Font read file not found..!\n");
     return 0;
   }
+  // The file is run as a program: only the build's, whole.
+  if (!ProviderIsWhole(FontProvider)) return 0;
   char hangul[FarAddressTextSize], latin[FarAddressTextSize], special[FarAddressTextSize];
   FormatText(hangul, sizeof hangul, "%p", fontBuffers.hangul);
   FormatText(latin, sizeof latin, "%p", fontBuffers.latin);

@@ -17,6 +17,13 @@ constexpr uint16_t HangulBlockSize = 14272;
 constexpr uint16_t LatinBlockSize = 6144;
 constexpr uint16_t SpecialBlockSize = 4096;
 
+// ODAMI.FNT as the build leaves it ends with a trailer (tools/providers/
+// stamp_provider.py): this marker, then the file's whole length, 32-bit little-endian.
+// setup runs the file only when it ends so: a file cut short, replaced or of another
+// kind would run as code.
+constexpr char ProviderMarker[] = "ODAMIFNT";
+constexpr uint16_t ProviderTrailerSize = sizeof ProviderMarker - 1 + 4;
+
 [[noreturn]] void SetupMain(int argc, char** argv);
 int16_t AcquireFonts();
 int16_t RunFontProvider();

@@ -12,7 +12,8 @@
 // own O.$$$, the settings kept in O.$$$ by an earlier failed rename, and no file at all.
 // Chains of runs with a fault each, drawn at random, follow for as long as asked.
 //   save_faults [--every N] [--seconds T] [--seed S]
-// --every N tries every Nth write byte only (all other points still), for a short run.
+// --every N tries only every Nth write byte, stat and power cut (and the last of each;
+// all other points still), for a short run.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -230,6 +231,8 @@ std::string TextScreen() {
   return text;
 }
 
+bool Blank(const std::string& screen) { return screen.find_first_not_of(std::string(" \0", 2)) == std::string::npos; }
+
 // VGA, then the modem initialisation typed anew and the file menu's save; or, with
 // nothing typed, VGA and Alt-X, leaving without saving.
 std::vector<uint16_t> Keys(const std::string& typed) {
@@ -264,8 +267,10 @@ RunResult RunSetup(const std::string& typed, std::optional<Fault> fault) {
   int status = fuzz::RunSetupInParentMode(fonts, NextKey);
   RunResult result{Outcome::Other, {}, {}};
   std::string screen = TextScreen();
-  if (status == 0) result.outcome = Outcome::Saved;
-  if (status == 255 && typed.empty()) result.outcome = Outcome::Quit;
+  // Saved is status 0 and no message: a message that goes with 0 is a failure reported
+  // as success.
+  if (status == 0 && Blank(screen)) result.outcome = Outcome::Saved;
+  if (status == 255 && typed.empty() && Blank(screen)) result.outcome = Outcome::Quit;
   if (status == 255 && screen.find("Configuration not saved") != std::string::npos) result.outcome = Outcome::NotSaved;
   if (status == 255 && screen.find("Configuration kept in") != std::string::npos) result.outcome = Outcome::Kept;
   if (PowerWentOff()) result.outcome = Outcome::SwitchedOff;
@@ -329,8 +334,21 @@ void Name(const char* start, const std::optional<Fault>& fault) {
   trialName = std::string(start) + ": " + name;
 }
 
+// The scratch files of O.CNF that are complete settings files, with their bytes.
+Files CompleteScratchFiles() {
+  Files found;
+  for (uint16_t i = 0; i < ScratchNames; ++i) {
+    char name[ScratchNameSize];
+    ScratchName(ConfigFile, true, i, name);
+    if (fs::exists(name) && ScratchIsOurs(name)) found[name] = test::ListFiles()[name];
+  }
+  return found;
+}
+
 // One trial: the faulty run from `start`, then a clean one that saves, leaving the
-// user's files as they were and no scratch file of ours behind.
+// user's files as they were and no scratch file of its own behind. A save never
+// removes a scratch file another one left (the power went off before it could), but
+// for the recovery files its start read: with no O.CNF, every complete one.
 void Trial(const Start& start, const Fault& fault) {
   Name(start.what, fault);
   MakeOnly(start.files);
@@ -339,6 +357,8 @@ void Trial(const Start& start, const Fault& fault) {
     if (file != "O.CNF" && !(bytes.size() == ConfigFileSize && ScratchIsOurs(file.c_str()))) usersFiles[file] = bytes;
   ++tally.trials;
   Expected expected = After({start.settings}, RunSetup("FAULT" + std::to_string(typedCount++), fault));
+  bool hadConfigFile = fs::exists("O.CNF");
+  Files leftBefore = CompleteScratchFiles();
   RunResult clean = RunSetup("CLEAN" + std::to_string(typedCount++), std::nullopt);
   CheckStart(clean, expected);
   fuzz::Check(clean.outcome == Outcome::Saved, "the clean run after a fault could not save");
@@ -346,30 +366,32 @@ void Trial(const Start& start, const Fault& fault) {
   fuzz::Check(now["O.CNF"] == fuzz::ConfigFileBytes(clean.saved), "the clean run's O.CNF does not hold its record");
   for (const auto& [name, bytes] : usersFiles)
     if (now[name] != bytes) fuzz::Fail("the user's file %s was changed after %s", name.c_str(), trialName.c_str());
-  for (uint16_t i = 0; i < ScratchNames; ++i) {
-    char name[ScratchNameSize];
-    ScratchName(i, name);
-    if (fs::exists(name) && ScratchIsOurs(name)) fuzz::Fail("%s of ours left after %s", name, trialName.c_str());
-  }
+  Files left = CompleteScratchFiles();
+  if (left != (hadConfigFile ? leftBefore : Files{}))
+    fuzz::Fail("the clean run after %s left %zu complete scratch files (%zu before it)", trialName.c_str(), left.size(),
+               leftBefore.size());
 }
 
 // Every point of failure a clean save from `start` passes through.
-std::vector<Fault> FailurePoints(const Start& start, uint32_t everyByte) {
+std::vector<Fault> FailurePoints(const Start& start, uint32_t every) {
   MakeOnly(start.files);
   RunSetup("COUNT", std::nullopt);
   Counts clean = counts;
   std::vector<Fault> points;
   for (uint32_t b = 0; b < clean.bytes; ++b)
-    if (b % everyByte == 0 || b == clean.bytes - 1 || b == ConfigHeaderSize)
+    if (b % every == 0 || b == clean.bytes - 1 || b == ConfigHeaderSize)
       for (Mode m : {Mode::WriteError, Mode::DiskFull, Mode::WriteLost}) points.push_back({Call::Write, m, b});
   for (Call c : {Call::Open, Call::Read, Call::Close, Call::Unlink, Call::Rename, Call::Link, Call::Stat})
-    for (uint32_t i = 0; i < clean.calls[static_cast<size_t>(c)]; ++i) {
+    for (uint32_t i = 0, n = clean.calls[static_cast<size_t>(c)]; i < n; ++i) {
+      // Most stats are the looks at the hundred scratch names, one like the next.
+      if (c == Call::Stat && i % every != 0 && i + 1 != n) continue;
       points.push_back({c, Mode::Fail, i});
       if (c == Call::Unlink || c == Call::Rename) points.push_back({c, Mode::Lie, i});
       if (c == Call::Stat) points.push_back({c, Mode::Missing, i});
     }
   points.push_back({Call::Rename, Mode::FlagRefused, 0});
-  for (uint32_t i = 0; i < clean.all; ++i) points.push_back({Call::Count, Mode::PowerOff, i});
+  for (uint32_t i = 0; i < clean.all; ++i)
+    if (i % every == 0 || i + 1 == clean.all) points.push_back({Call::Count, Mode::PowerOff, i});
   return points;
 }
 
@@ -417,20 +439,20 @@ void Chains(const std::vector<Start>& starts, std::mt19937_64& random, std::chro
 }  // namespace
 
 int main(int argc, char** argv) {
-  uint32_t everyByte = 1;
+  uint32_t every = 1;
   uint64_t seconds = 0, seed = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--every") == 0) everyByte = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+    if (std::strcmp(argv[i], "--every") == 0) every = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::strtoull(argv[i + 1], nullptr, 10);
     if (std::strcmp(argv[i], "--seed") == 0) seed = std::strtoull(argv[i + 1], nullptr, 10);
   }
-  if (everyByte == 0) everyByte = 1;
+  if (every == 0) every = 1;
   // setup's messages go to standard output as well as to the screen, where they are read.
   std::freopen("/dev/null", "w", stdout);
   fuzz::EnterScratchDirectory();
   const std::vector<Start> starts = Starts();
   for (const Start& start : starts) {
-    std::vector<Fault> points = FailurePoints(start, everyByte);
+    std::vector<Fault> points = FailurePoints(start, every);
     tally.points += points.size();
     for (const Fault& f : points) ++tally.pointsOf[Label(f)];
     for (const Fault& fault : points) Trial(start, fault);

@@ -311,7 +311,7 @@ TEST_F(OcnfTest, AFailedSaveKeepsTheFileAndSaysSo) {
   std::filesystem::permissions(dir.path() / "O.CNF", std::filesystem::perms::owner_read);  // the user's to keep
   test::PcrunResult r = Ocnf({"set", "O.CNF", "speed=9600"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "ocnf: O.CNF: not saved; the file is as it was\n");
+  EXPECT_EQ(r.err, "ocnf: O.CNF: not saved (Permission denied: the file is read-only); the file is as it was\n");
   EXPECT_EQ(dir.Read("O.CNF"), original);
 
   // The save is made beside the file, in its own directory.

@@ -1,13 +1,17 @@
 // The settings file through the scratch files: which file a start reads when O.CNF is
-// missing, and what a save leaves in the directory for every kind of file that may
-// hold the names it uses.
+// missing, what a save leaves in the directory for every kind of file that may hold
+// the names it uses, and why a save that fails failed.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
-
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/host/machine.h"
 #include "platform/pc.h"
@@ -47,12 +51,21 @@ std::string Show(const Files& files) {
   return s;
 }
 
+// Files made `seconds` ago, or ahead for a negative count (two files of one DOS time
+// step tie).
+void Age(const std::vector<std::pair<std::string, int>>& ages) {
+  for (const auto& [name, seconds] : ages)
+    std::filesystem::last_write_time(name, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds));
+}
+
 class SettingsFileTest : public test::MachineTest {
  protected:
-  // configRecord saved to O.CNF.
-  static SaveResult Save() {
+  // As setup saves: the start reads the settings, then `record` is saved to `name`.
+  static SaveResult Save(const ConfigRecord& record = Saved, const char* name = ConfigFile) {
+    LoadDefaults();
+    configRecord = record;
     char keptIn[ScratchNameSize];
-    return SaveConfigFile(ConfigFile, keptIn);
+    return SaveConfigFile(name, IsConfigFileName(name), keptIn);
   }
   test::ScratchDir dir;
 };
@@ -63,6 +76,7 @@ struct StartCase {
   const char* what;
   Files files;
   const ConfigRecord* loaded;  // nullptr: the defaults
+  std::vector<std::pair<std::string, int>> ages = {};  // seconds, where it matters
 };
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.what; }
 
@@ -70,7 +84,7 @@ Files UsersFilesUpTo(int last) {
   Files files;
   for (uint16_t i = 0; i <= last; ++i) {
     char name[ScratchNameSize];
-    ScratchName(i, name);
+    ScratchName(ConfigFile, true, i, name);
     files[name] = UsersFile;
   }
   return files;
@@ -86,8 +100,13 @@ const StartCase StartCases[] = {
      {{"O.$$$", SettingsFileBytes(Scratch).replace(ConfigHeaderSize, 1, "\x1B")}}, nullptr},
     {"past the user's O.$$$ to O.$01", {{"O.$$$", UsersFile}, {"O.$01", SettingsFileBytes(Scratch)}}, &Scratch},
     {"past a directory O.$$$ to O.$01", {{"O.$$$", Dir}, {"O.$01", SettingsFileBytes(Scratch)}}, &Scratch},
-    {"no further than the first free name", {{"O.$$$", UsersFile}, {"O.$02", SettingsFileBytes(Scratch)}}, nullptr},
+    {"past a free name", {{"O.$$$", UsersFile}, {"O.$02", SettingsFileBytes(Scratch)}}, &Scratch},
     {"a name matched without regard to case", {{"o.$$$", SettingsFileBytes(Scratch)}}, &Scratch},
+    {"the latest of two", {{"O.$$$", SettingsFileBytes(Saved)}, {"O.$07", SettingsFileBytes(Scratch)}}, &Saved,
+     {{"O.$$$", 10}, {"O.$07", 60}}},
+    {"a tie to the higher number", {{"O.$03", SettingsFileBytes(Saved)}, {"O.$12", SettingsFileBytes(Scratch)}},
+     &Scratch, {{"O.$03", 100}, {"O.$12", 100}}},
+    {"not another file's scratch name", {{"O.CNF.$$$", SettingsFileBytes(Scratch)}}, nullptr},
 };
 
 class StartTest : public SettingsFileTest, public ::testing::WithParamInterface<StartCase> {};
@@ -98,6 +117,7 @@ TEST_P(StartTest, ReadsTheFileThatHoldsTheSettings) {
   LoadDefaults();
   ConfigRecord defaults = configRecord;
   MakeFiles(c.files);
+  Age(c.ages);
   configRecord = ConfigRecord{};
   LoadDefaults();
   const ConfigRecord& expected = c.loaded != nullptr ? *c.loaded : defaults;
@@ -122,6 +142,8 @@ struct SaveCase {
   Files before;
   SaveResult outcome;
   Files after;  // for NotSaved: the same as before
+  SaveFailure why = SaveFailure::None;
+  const char* file = ConfigFile;
 };
 void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.what; }
 
@@ -135,18 +157,25 @@ const SaveCase SaveCases[] = {
      {{"O.CNF", SavedFile}, {"O.$$$", UsersFile}}},
     {"beside a directory O.$$$", {{"O.CNF", OldFile}, {"O.$$$", Dir}}, SaveResult::Saved,
      {{"O.CNF", SavedFile}, {"O.$$$", Dir}}},
-    {"over an old scratch file of ours", {{"O.CNF", OldFile}, {"O.$$$", ScratchFile}}, SaveResult::Saved,
-     {{"O.CNF", SavedFile}}},
-    {"beside a read-only scratch file of ours", {{"O.CNF", OldFile}, {"O.$$$", ScratchFile + ReadOnlyMark}},
+    // Another save's file, or one that a save cut by the power left: never taken over.
+    {"beside a scratch file it did not make", {{"O.CNF", OldFile}, {"O.$$$", ScratchFile}}, SaveResult::Saved,
+     {{"O.CNF", SavedFile}, {"O.$$$", ScratchFile}}},
+    {"beside a read-only scratch file", {{"O.CNF", OldFile}, {"O.$$$", ScratchFile + ReadOnlyMark}},
      SaveResult::Saved, {{"O.CNF", SavedFile}, {"O.$$$", ScratchFile + ReadOnlyMark}}},
     {"from the settings kept in O.$$$", {{"O.$$$", ScratchFile}}, SaveResult::Saved, {{"O.CNF", SavedFile}}},
     {"from the settings kept in O.$01", {{"O.$$$", UsersFile}, {"O.$01", ScratchFile}}, SaveResult::Saved,
      {{"O.CNF", SavedFile}, {"O.$$$", UsersFile}}},
     {"from O.$$$ beside the user's O.$01", {{"O.$$$", ScratchFile}, {"O.$01", UsersFile}}, SaveResult::Saved,
      {{"O.CNF", SavedFile}, {"O.$01", UsersFile}}},
+    {"from O.$40, the two recovery files read", {{"O.$$$", OldFile}, {"O.$40", ScratchFile}}, SaveResult::Saved,
+     {{"O.CNF", SavedFile}}},
     {"over a lower-case o.cnf", {{"o.cnf", OldFile}}, SaveResult::Saved, {{"O.CNF", SavedFile}}},
-    {"not over a read-only O.CNF", {{"O.CNF", OldFile + ReadOnlyMark}}, SaveResult::NotSaved, {}},
-    {"not over a directory O.CNF", {{"O.CNF", Dir}}, SaveResult::NotSaved, {}},
+    {"another file, with scratch names of its own", {{"O.$$$", ScratchFile}, {"office.cnf.$$$", UsersFile}},
+     SaveResult::Saved, {{"O.$$$", ScratchFile}, {"office.cnf", SavedFile}, {"office.cnf.$$$", UsersFile}},
+     SaveFailure::None, "office.cnf"},
+    {"not over a read-only O.CNF", {{"O.CNF", OldFile + ReadOnlyMark}}, SaveResult::NotSaved, {},
+     SaveFailure::ReadOnly},
+    {"not over a directory O.CNF", {{"O.CNF", Dir}}, SaveResult::NotSaved, {}, SaveFailure::NotAFile},
 };
 
 class SaveTest : public SettingsFileTest, public ::testing::WithParamInterface<SaveCase> {};
@@ -154,20 +183,38 @@ class SaveTest : public SettingsFileTest, public ::testing::WithParamInterface<S
 TEST_P(SaveTest, NeverWritesOverAFileThatIsNotOurs) {
   const SaveCase& c = GetParam();
   MakeFiles(c.before);
-  configRecord = Saved;
-  EXPECT_EQ(static_cast<int>(Save()), static_cast<int>(c.outcome)) << c.what;
+  // Made before the save, as a user's files and earlier saves' are.
+  for (const auto& [name, content] : c.before) Age({{name, 10}});
+  EXPECT_EQ(static_cast<int>(Save(Saved, c.file)), static_cast<int>(c.outcome)) << c.what;
+  EXPECT_EQ(static_cast<int>(saveFailure), static_cast<int>(c.why)) << c.what;
   Files expected = c.outcome == SaveResult::NotSaved ? c.before : c.after;
   EXPECT_EQ(ListFiles(), expected) << c.what << ": " << Show(ListFiles());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scratch, SaveTest, ::testing::ValuesIn(SaveCases));
 
+TEST_F(SettingsFileTest, ASaveRemovesOnlyTheRecoveryFilesTheStartRead) {
+  MakeFiles({{"O.$$$", OldFile}});
+  LoadDefaults();
+  // Made after the start, as another save's would be: newer than the file it read.
+  MakeFiles({{"O.$05", ScratchFile}});
+  Age({{"O.$$$", 30}, {"O.$05", -10}});
+  configRecord = Saved;
+  char keptIn[ScratchNameSize];
+  EXPECT_EQ(static_cast<int>(SaveConfigFile(ConfigFile, true, keptIn)), static_cast<int>(SaveResult::NotSaved))
+      << "O.$05 is newer than the save's own O.$01, so O.CNF may not go: a start would read O.$05";
+  EXPECT_EQ(static_cast<int>(saveFailure), static_cast<int>(SaveFailure::NewerScratch));
+  Age({{"O.$05", 20}});
+  EXPECT_EQ(static_cast<int>(SaveConfigFile(ConfigFile, true, keptIn)), static_cast<int>(SaveResult::Saved));
+  EXPECT_EQ(ListFiles(), Files({{"O.CNF", SavedFile}, {"O.$05", ScratchFile}})) << Show(ListFiles());
+}
+
 TEST_F(SettingsFileTest, WhenEveryScratchNameIsTheUsersNothingIsWritten) {
   Files files = UsersFilesUpTo(ScratchNames - 1);
   files["O.CNF"] = OldFile;
   MakeFiles(files);
-  configRecord = Saved;
   EXPECT_EQ(static_cast<int>(Save()), static_cast<int>(SaveResult::NotSaved));
+  EXPECT_EQ(static_cast<int>(saveFailure), static_cast<int>(SaveFailure::NoScratchName));
   EXPECT_EQ(ListFiles(), files);
 }
 
@@ -176,9 +223,10 @@ TEST_F(SettingsFileTest, AWriteProtectedDiskFailsTheSaveThroughTheCriticalError)
   // As setup holds the vector in graphics mode: the error fails the call, nothing asks.
   test::SetVector(CriticalErrorVector, CriticalErrorFailsHandler());
   pc::Machine().writeProtected = 1;
-  configRecord = Saved;
   EXPECT_EQ(static_cast<int>(Save()), static_cast<int>(SaveResult::NotSaved));
   pc::Machine().writeProtected = 0;
+  EXPECT_EQ(static_cast<int>(saveFailure), static_cast<int>(SaveFailure::CallFailed));
+  EXPECT_EQ(saveError, EROFS);
   EXPECT_EQ(ListFiles(), Files({{"O.CNF", OldFile}}));
 }
 
@@ -204,7 +252,6 @@ class FileSizeLimit {
 // A write the disk stops part-way, and writes the disk reports done but keeps as zeros:
 // either way the save fails, and the directory is as it was.
 TEST_F(SettingsFileTest, AWriteCutShortOrLostLeavesTheDirectoryAsItWas) {
-  configRecord = Saved;
   for (bool lost : {false, true}) {
     MakeFiles({{"O.CNF", OldFile}});
     SaveResult result;
@@ -218,6 +265,9 @@ TEST_F(SettingsFileTest, AWriteCutShortOrLostLeavesTheDirectoryAsItWas) {
     }
     const char* what = lost ? "writes lost" : "a write cut short";
     EXPECT_EQ(static_cast<int>(result), static_cast<int>(SaveResult::NotSaved)) << what;
+    EXPECT_EQ(static_cast<int>(saveFailure),
+              static_cast<int>(lost ? SaveFailure::ReadBackBad : SaveFailure::CallFailed))
+        << what;
     EXPECT_EQ(ListFiles(), Files({{"O.CNF", OldFile}})) << what << ": " << Show(ListFiles());
   }
 }

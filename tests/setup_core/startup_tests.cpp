@@ -41,16 +41,52 @@ TEST_F(StartupTest, StandaloneWithoutTheFontProgramPrintsBothMessages) {
   }
 }
 
+// The trailer the build ends ODAMI.FNT with: "ODAMIFNT", then the file's length.
+std::string WithTrailer(const std::string& program) {
+  uint32_t length = static_cast<uint32_t>(program.size() + 12);
+  std::string trailer = "ODAMIFNT";
+  for (int i = 0; i < 4; ++i) trailer += static_cast<char>(length >> (8 * i) & 0xFF);
+  return program + trailer;
+}
+
 TEST_F(StartupTest, AFontProgramThatFailsGivesOnlyTheSecondMessage) {
-  dir.Write("ODAMI.FNT", "not a program");
+  // A real program with the trailer that rejects the command line: iconpack exits with 1.
+  dir.Write("ODAMI.FNT", WithTrailer(test::ReadFile(test::HostProgram("iconpack"))));
+  std::filesystem::permissions(dir.path() / "ODAMI.FNT", std::filesystem::perms::owner_all);
   test::PcrunResult r = Setup("Enter");
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out, FontNotFound);
-  // A real program that rejects the command line: iconpack exits with 1.
-  dir.InstallProgram("iconpack", "ODAMI.FNT");
-  r = Setup("Enter");
-  EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.out, FontNotFound);
+}
+
+// A font program that is not the build's whole ODAMI.FNT is never run: it would run as
+// code. Each gives only the second message and 255, the adapter menu never shown.
+TEST_F(StartupTest, AFontProgramThatIsNotWholeIsNeverRun) {
+  const std::string program = test::ReadFile(test::HostProgram("ODAMI.FNT"));
+  std::string noise(4096, 0);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 2654435761u >> 13);
+  const std::pair<const char*, std::string> damaged[] = {
+      {"one byte short", program.substr(0, program.size() - 1)},
+      {"100 bytes short", program.substr(0, program.size() - 100)},
+      {"half", program.substr(0, program.size() / 2)},
+      {"the first 1,000 bytes", program.substr(0, 1000)},
+      {"a byte more", program + "x"},
+      {"another program", test::ReadFile(test::HostProgram("iconpack"))},
+      {"a text file", "ODAMI.FNT: the font file of the terminal\r\n"},
+      {"random bytes", noise},
+      {"empty", ""},
+  };
+  for (const auto& [what, bytes] : damaged) {
+    dir.Write("ODAMI.FNT", bytes);
+    std::filesystem::permissions(dir.path() / "ODAMI.FNT", std::filesystem::perms::owner_all);
+    test::PcrunResult r = Setup("Enter");
+    EXPECT_EQ(r.status, 255) << what;
+    EXPECT_EQ(r.out, FontNotFound) << what;
+  }
+  // The build's own, copied whole, runs.
+  InstallFonts();
+  test::PcrunResult whole = Setup("Enter Alt-X");
+  EXPECT_EQ(whole.status, 255);
+  EXPECT_EQ(whole.out, "");
 }
 
 TEST_F(StartupTest, ParentModeTakesTheParentsBlocksAndNeverRunsTheFontProgram) {

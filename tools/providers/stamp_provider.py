@@ -1,0 +1,44 @@
+"""Ends ODAMI.FNT with the trailer that setup checks before it runs the file: the
+marker that setup/core/setup_main.h names, then the file's whole length (trailer
+included) as 32 bits, little-endian. A file that already ends with its own trailer is
+left as it is.
+
+  stamp_provider.py FILE
+"""
+import os
+import re
+import struct
+import sys
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+HEADER = os.path.join(REPO, "setup", "core", "setup_main.h")
+
+
+def Marker():
+    """ProviderMarker's bytes, as setup compares them."""
+    with open(HEADER, encoding="utf-8") as f:
+        found = re.search(r'ProviderMarker\[\] = "([^"\\]*)";', f.read())
+    if not found:
+        raise SystemExit(f"stamp_provider: no ProviderMarker in {HEADER}")
+    return found.group(1).encode("ascii")
+
+
+def Trailer(marker, length):
+    return marker + struct.pack("<I", length)
+
+
+def main():
+    path = sys.argv[1]
+    marker = Marker()
+    with open(path, "rb") as f:
+        data = f.read()
+    size = len(marker) + 4
+    if len(data) >= size and data[-size:] == Trailer(marker, len(data)):
+        return 0
+    with open(path, "ab") as f:
+        f.write(Trailer(marker, len(data) + size))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
