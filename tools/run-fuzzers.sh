@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs every fuzz target of a fuzz build for SECONDS each, starting from its seeds in
 # tests/fuzz/corpus/<target> (the inputs a run keeps go to BUILD/fuzz-runs/corpus, not
-# into the tree), the key storm for as long, and the save faults at every failure point
-# then in chains for as long; then prints what each did. Ends with status 1 when any of
+# into the tree), the key storm for as long, the save faults at every failure point then
+# in chains for as long, and the storm of writers of one O.CNF for as long; then prints
+# what each did. Ends with status 1 when any of
 # them found a fault, naming the input that shows it.
 #   tools/run-fuzzers.sh BUILD SECONDS      (FUZZ_SEED picks the seed of the storm and the chains)
 cd "$(dirname "$0")/.." || exit 1
@@ -41,6 +42,7 @@ for fuzzer in "$build"/tests/fuzz/*_fuzz; do
 done
 start key_storm "$build/tests/fuzz/key_storm" --seed "$seed" --seconds "$seconds"
 start save_faults "$build/tests/fuzz/save_faults" --every 1 --seed "$seed" --seconds "$seconds"
+start save_storm python3 tests/fuzz/save_storm.py --bin "$build/bin" --seed "$seed" --seconds "$seconds"
 finish
 
 printf '%-15s %12s %9s %9s %9s %8s\n' target executions exec/s edges features corpus
@@ -57,11 +59,12 @@ for fuzzer in "$build"/tests/fuzz/*_fuzz; do
 done
 tail -n 1 "$runs/key_storm.log"
 tail -n 1 "$runs/save_faults.log"
+tail -n 1 "$runs/save_storm.log"
 
 status=0
 for name in $failed; do
   echo "$name found a fault (log: $runs/$name.log):"
-  grep -E 'fuzz check failed|ERROR: |SUMMARY|Test unit written|replay with|settings lost after' "$runs/$name.log" | head -n 8
+  grep -E 'fuzz check failed|ERROR: |SUMMARY|Test unit written|replay with|settings lost after|save_storm: round' "$runs/$name.log" | head -n 8
   status=1
 done
 exit $status

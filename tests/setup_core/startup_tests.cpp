@@ -2,6 +2,10 @@
 // and what each way out leaves in O.CNF.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -215,6 +219,34 @@ TEST_F(StartupTest, ASaveGoesPastAScratchNameThatIsNotOurs) {
   EXPECT_EQ(dir.Read("O.$01"), "the user's own notes");
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "O.$$$"));
   EXPECT_EQ(dir.Read("O.CNF").size(), ConfigFileSize);
+}
+
+TEST_F(StartupTest, ASaveThroughALinkReplacesTheFileItPointsTo) {
+  InstallFonts();
+  std::filesystem::create_directory(dir.path() / "shared");
+  ConfigRecord stored = Distinctive();
+  dir.Write("shared/settings.cnf", SettingsFileBytes(stored));
+  std::filesystem::create_symlink("shared/settings.cnf", dir.path() / "O.CNF");
+  test::PcrunResult r = Setup(SaveKeys);
+  EXPECT_EQ(r.status, 0) << r.out;
+  stored.adapter = 1;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "O.CNF"));
+  EXPECT_EQ(dir.Read("shared/settings.cnf"), SettingsFileBytes(stored));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "shared" / "O.$$$"));
+}
+
+TEST_F(StartupTest, ASaveWhileAnotherProgramSavesWaitsThenSaysSo) {
+  InstallFonts();
+  std::string original = SettingsFileBytes(Distinctive());
+  dir.Write("O.CNF", original);
+  // Held all along: the start reads the file after its wait, the save gives up after its own.
+  int held = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  test::PcrunResult r = Setup(SaveKeys);
+  close(held);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, "\a\n\tError H1737 : <O  DA  MI> Configuration not saved, O.CNF is in use..!\n");
+  EXPECT_EQ(dir.Read("O.CNF"), original);
 }
 
 }  // namespace
