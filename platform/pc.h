@@ -142,11 +142,11 @@ inline bool DosFileExists(const char* name) {  // a file, not a directory
   int16_t attributes = DosFileAttributes(name);
   return attributes >= 0 && (attributes & DirectoryAttribute) == 0;
 }
-bool DosSetFileAttributes(const char* name, uint8_t attributes);  // 43h/01h; the host keeps none
 int16_t DosOpenRead(const char* name);   // 3Dh, read access; NoFile on failure
 int16_t DosOpenWrite(const char* name);  // 3Dh, write access, nothing cut; NoFile on failure
 int16_t DosCreate(const char* name);     // 3Ch: create or cut to zero length
-int16_t DosCreateNew(const char* name);  // 5Bh: create; NoFile when the name is taken
+// 5Bh: create with `attributes` (the host keeps none); NoFile when the name is taken.
+int16_t DosCreateNew(const char* name, uint8_t attributes = 0);
 // Read/write up to `count` bytes; false on a DOS error, else *done = bytes moved.
 bool DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done);
 bool DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done);

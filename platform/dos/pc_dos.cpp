@@ -251,11 +251,6 @@ int16_t DosFileAttributes(const char* name) {
   return carry ? int16_t{-1} : static_cast<int16_t>(cx & 0xFF);
 }
 
-bool DosSetFileAttributes(const char* name, uint8_t attributes) {
-  uint16_t ax = 0x4301;
-  return Dos(ax, 0, attributes, Near(name));
-}
-
 int16_t DosOpenRead(const char* name) {
   uint16_t ax = 0x3D00;
   return Dos(ax, 0, 0, Near(name)) ? static_cast<int16_t>(ax) : NoFile;
@@ -271,9 +266,9 @@ int16_t DosCreate(const char* name) {
   return Dos(ax, 0, 0, Near(name)) ? static_cast<int16_t>(ax) : NoFile;
 }
 
-int16_t DosCreateNew(const char* name) {
+int16_t DosCreateNew(const char* name, uint8_t attributes) {
   uint16_t ax = 0x5B00;
-  return Dos(ax, 0, 0, Near(name)) ? static_cast<int16_t>(ax) : NoFile;
+  return Dos(ax, 0, attributes, Near(name)) ? static_cast<int16_t>(ax) : NoFile;
 }
 
 bool DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* done) {

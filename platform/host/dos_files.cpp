@@ -141,11 +141,6 @@ int16_t DosFileAttributes(const char* name) {
   return pc::IsReadOnly(st) ? ReadOnlyAttribute : 0;
 }
 
-bool DosSetFileAttributes(const char* name, uint8_t) {
-  // The host's files have no hidden, system or archive bits to keep.
-  return DosFileExists(name) || pc::Refused(ENOENT);
-}
-
 int16_t DosOpenRead(const char* name) {
   int16_t attributes = DosFileAttributes(name);
   if (attributes < 0) return NoFile;
@@ -177,7 +172,7 @@ int16_t DosCreate(const char* name) {
   return pc::Handle(fd);
 }
 
-int16_t DosCreateNew(const char* name) {
+int16_t DosCreateNew(const char* name, uint8_t) {  // the host's files have no DOS attributes
   pc::DosBreakCheck();
   std::string file = pc::HostName(name);
   int fd = -1;

@@ -146,8 +146,7 @@ extern uint16_t saveError;
 // the settings saved last: the new file is written under a new scratch name and read
 // back before the named file is touched, and a file that may not be written is left
 // alone. `isConfigFile`: the file is O.CNF, with its recovery files. The file keeps
-// its hidden and system attributes, and gets the archive bit, as DOS gives a file
-// written.
+// its hidden and system attributes, and has the archive bit of a file written.
 SaveResult SaveConfigFile(const char* name, bool isConfigFile, char (&keptIn)[ScratchNameSize]);
 // Saves to O.CNF and leaves setup: status 0, or 255 with a message when not saved.
 [[noreturn]] void SaveAndExit();

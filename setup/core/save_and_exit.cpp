@@ -53,9 +53,11 @@ bool WriteChecked(int16_t file, const char* name, const Image& image) {
   return true;
 }
 
-// The scratch file, made new under the first of the file's scratch names that no file
-// holds (*index its number). NoFile when every name is held or the file cannot be made.
-int16_t CreateScratch(const char* name, bool isConfigFile, char (&scratch)[ScratchNameSize], uint16_t* index) {
+// The scratch file, made new with `attributes` under the first of the file's scratch
+// names that no file holds (*index its number). NoFile when every name is held or the
+// file cannot be made.
+int16_t CreateScratch(const char* name, bool isConfigFile, uint8_t attributes, char (&scratch)[ScratchNameSize],
+                      uint16_t* index) {
   // A new file needs room: on a full disk image DOSBox takes the write, reads it back
   // and leaves a settings file that cannot be read.
   if (DosFreeDiskBytes() < ConfigFileSize) {
@@ -64,7 +66,7 @@ int16_t CreateScratch(const char* name, bool isConfigFile, char (&scratch)[Scrat
   }
   for (*index = 0; *index < ScratchNames; ++*index) {
     ScratchName(name, isConfigFile, *index, scratch);
-    int16_t file = DosCreateNew(scratch);
+    int16_t file = DosCreateNew(scratch, attributes);
     if (file != NoFile) return file;
     Fail(SaveFailure::CallFailed);
     // A name held (by another save's file, or one of the user's) is passed; any other
@@ -105,9 +107,13 @@ SaveResult SaveConfigFile(const char* name, bool isConfigFile, char (&keptIn)[Sc
     DosClose(file);
   }
 
+  // The new file takes the old one's hidden and system bits, and the archive bit of a
+  // file written, from the start: not every DOS lets a program change them later
+  // (DOSBox 0.74 does not), and a rename keeps them.
+  auto attributes = static_cast<uint8_t>((hadOld ? old & (HiddenAttribute | SystemAttribute) : 0) | ArchiveAttribute);
   char scratch[ScratchNameSize];
   uint16_t index;
-  int16_t file = CreateScratch(name, isConfigFile, scratch, &index);
+  int16_t file = CreateScratch(name, isConfigFile, attributes, scratch, &index);
   if (file == NoFile) return SaveResult::NotSaved;
   // From here the scratch file is ours to remove. O.CNF goes only once the next start,
   // finding none, would read the new file.
@@ -121,8 +127,6 @@ SaveResult SaveConfigFile(const char* name, bool isConfigFile, char (&keptIn)[Sc
     return SaveResult::NotSaved;
   }
   if (Renamed(scratch, name)) {
-    // The name keeps the old file's hidden and system bits; the file is a written one.
-    if (hadOld) DosSetFileAttributes(name, static_cast<uint8_t>((old & (HiddenAttribute | SystemAttribute)) | ArchiveAttribute));
     // The settings that lived in recovery files are in O.CNF now.
     if (isConfigFile) RemoveRecoveryFilesRead();
     saveFailure = SaveFailure::None;

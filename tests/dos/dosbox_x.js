@@ -3,7 +3,8 @@
 //
 // REQUEST: { modules: the node_modules directory holding `emulators`,
 //            conf: the dosbox.conf text, drive: a host directory whose files become C:
-//            (and receive C:'s files afterwards), marker: the line the batch prints when
+//            (and afterwards hold C:'s files, and only those: a file deleted in the
+//            run is gone), marker: the line the batch prints when
 //            it is done, timeoutMs: wall-clock limit, sound: a file for the samples
 //            (32-bit floats, native order) or null }
 // Prints one JSON line: { finished, console, soundRate, stalls }.
@@ -44,7 +45,13 @@ const SoundTailMs = 500;
 const WatchMs = 10;
 const StallMs = 40;
 
+// The emulator's files after the run are the truth: the drive is emptied first, so that
+// a file the run deleted does not stay as it was given.
 async function SaveDrive(ci, node, prefix) {
+  if (prefix === '') {
+    fs.rmSync(request.drive, { recursive: true, force: true });
+    fs.mkdirSync(request.drive);
+  }
   for (const child of node.nodes || []) {
     const name = prefix + child.name;
     if (name === '.jsdos') continue;

@@ -61,6 +61,8 @@ def Attempt(request_file, timeout):
 
 
 def Execute(run, drive, tests_bin, host_bin):
+    if run.read_only:
+        raise runner.Unsupported("dosbox-x: its drive is a copy in memory, with no host file's permissions")
     sound = drive.rstrip("/") + ".sound" if run.sound else None
     request = {"modules": MODULES, "drive": drive, "marker": runner.DONE_MARKER,
                "timeoutMs": run.timeout * 1000, "sound": sound,

@@ -17,6 +17,7 @@ from provider_cases import FONT_SIZES
 from release_cases import MTOOLS, floppy_file
 import runner
 from setup_cases import FONT_NOT_FOUND, SAVE_ON_VGA, STORED_CNF
+from cases import read_or_none
 
 Shell = runner.Shell
 ALT_X = 0x2D00
@@ -175,9 +176,10 @@ def the_providers_and_players_end_well_whatever_memory_is_left(ctx):
 NOT_SAVED = b"\a\r\n\tError H1735 : <O  DA  MI> Configuration not saved, O.CNF unchanged..!\r\n"
 
 
-def floppy(ctx, name, files, read_only=(), full=False):
-    """A 360 KB floppy image holding `files` ({name: host path or bytes}), the files
-    named in `read_only` with that attribute; full: a filler takes every free cluster."""
+def floppy(ctx, name, files, attributes=None, full=False):
+    """A 360 KB floppy image holding `files` ({name: host path or bytes}), with mattrib's
+    changes of `attributes` ({name: "+r", "+h +s -a", ...}; mcopy gives every file the
+    archive bit, as DOS does); full: a filler takes every free cluster."""
     image = os.path.join(ctx.scratch, name)
     os.makedirs(ctx.scratch, exist_ok=True)
     subprocess.run(["mformat", "-i", image, "-C", "-f", "360", "::"], env=MTOOLS, check=True)
@@ -188,8 +190,8 @@ def floppy(ctx, name, files, read_only=(), full=False):
             with open(host, "wb") as f:
                 f.write(source)
         subprocess.run(["mcopy", "-i", image, host, "::" + file], env=MTOOLS, check=True)
-    for file in read_only:
-        subprocess.run(["mattrib", "-i", image, "+r", "::" + file], env=MTOOLS, check=True)
+    for file, change in (attributes or {}).items():
+        subprocess.run(["mattrib", "-i", image, *change.split(), "::" + file], env=MTOOLS, check=True)
     if full:
         listing = subprocess.run(["mdir", "-i", image, "::"], env=MTOOLS, capture_output=True, text=True).stdout
         free = int(listing.strip().splitlines()[-1].split("bytes")[0].replace(" ", ""))
@@ -219,11 +221,66 @@ def setup_on_a_floppy_that_will_not_take_the_settings_keeps_them(ctx):
     of setup's left."""
     programs = {"SETUP.COM": ctx.binary("SETUP.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT"), "O.CNF": STORED_CNF}
     for what, image in [("full", floppy(ctx, "full.img", programs, full=True)),
-                        ("read-only O.CNF", floppy(ctx, "ro.img", programs, read_only=("O.CNF",)))]:
+                        ("read-only O.CNF", floppy(ctx, "ro.img", programs, {"O.CNF": "+r"}))]:
         status, said, after = save_on_floppy(ctx, image)
         expect(status == 255 and said == NOT_SAVED, f"{what}: setup ended with {status}, saying {said!r}")
         expect(floppy_file(after, "O.CNF") == STORED_CNF, f"{what}: O.CNF on the floppy changed")
         expect(floppy_file(after, "O.$$$") is None, f"{what}: O.$$$ left on the floppy")
+
+
+@case
+def setups_critical_error_handler_answers_fail(ctx):
+    """While graphics mode shows, setup answers DOS's critical error itself (a
+    write-protected disk): Fail, so that the call fails and nothing asks "Abort, Retry,
+    Fail?" over the screen. The emulators never raise INT 24h, so CRIT24.COM raises it
+    as DOS does, with setup's handler in the vector."""
+    result = ctx.run(["CRIT24.COM"], {"CRIT24.COM": ctx.binary("CRIT24.COM")})
+    said = result.read("CRIT24.TXT")
+    expect(result.statuses == [3] and said == b"answer 3 fail, registers kept\r\n",
+           f"status {result.statuses}, said {said!r}")
+
+
+def floppy_attributes(image, name):
+    """mattrib's letters for a file of the image: A, S, H, R as they are set."""
+    listing = subprocess.run(["mattrib", "-i", image, "::" + name], env=MTOOLS, capture_output=True, text=True,
+                             check=True).stdout
+    return set(listing.split("::")[0].replace(" ", ""))
+
+
+@case
+def setup_saving_over_an_o_cnf_keeps_its_hidden_and_system_bits(ctx):
+    """A save over an O.CNF that is there: the new settings, the hidden and system bits
+    the old file had, and the archive bit, as DOS gives a file written."""
+    _, host = ctx.host_run(["setup"], {"ODAMI.FNT": ctx.host_binary("ODAMI.FNT"), "O.CNF": STORED_CNF}, SAVE_ON_VGA)
+    expected = read_or_none(host, "O.CNF")
+    programs = {"SETUP.COM": ctx.binary("SETUP.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT"), "O.CNF": STORED_CNF}
+    # (what, mattrib's change before, the letters after)
+    for what, change, after in [("with its archive bit", None, {"A"}), ("hidden and system", "+h +s", {"A", "H", "S"}),
+                                ("without its archive bit", "-a", {"A"})]:
+        image = floppy(ctx, f"attr{len(what)}.img", programs, {"O.CNF": change} if change else None)
+        before = floppy_attributes(os.path.join(ctx.scratch, f"attr{len(what)}.img"), "O.CNF")
+        status, said, saved = save_on_floppy(ctx, image)
+        expect(status == 0 and said == b"", f"{what} ({before}): setup ended with {status}, saying {said!r}")
+        expect(floppy_file(saved, "O.CNF") == expected, f"{what}: O.CNF on the floppy is not the host's")
+        expect(floppy_attributes(saved, "O.CNF") == after,
+               f"{what}: O.CNF's attributes {floppy_attributes(saved, 'O.CNF')} after, {before} before")
+        expect(floppy_file(saved, "O.$$$") is None, f"{what}: O.$$$ left on the floppy")
+
+
+@case(emulators=("dosbox",))
+def setup_leaves_an_o_cnf_that_dos_will_not_let_it_write(ctx):
+    """DOSBox 0.74 shows a host file that its user may not write as a plain file; as
+    root everything may be written, so DOSBox runs as an unprivileged user here, with
+    O.CNF read-only to it in a directory it may write. DOS's COPY onto it fails; a save
+    must say "not saved" and leave it."""
+    programs = {"SETUP.COM": ctx.binary("SETUP.COM"), "ODAMI.FNT": ctx.binary("ODAMI.FNT"), "O.CNF": STORED_CNF}
+    result = ctx.run(["SETUP.COM > OUT.TXT", Shell("COPY SETUP.COM O.CNF > COPY.TXT")], programs, keys=SAVE_ON_VGA,
+                     read_only=("O.CNF",))
+    expect(result.statuses[1] == 255 and result.read("OUT.TXT") == NOT_SAVED,
+           f"setup ended with {result.statuses[1]}, saying {result.read('OUT.TXT')!r}")
+    expect(result.read("O.CNF") == STORED_CNF, "O.CNF changed")
+    expect(not result.exists("O.$$$"), "O.$$$ left")
+    expect(b"failure" in result.read("COPY.TXT"), f"DOS's own COPY onto O.CNF said {result.read('COPY.TXT')!r}")
 
 
 @case(emulators=("dosbox-x",))

@@ -50,7 +50,9 @@ class Run:
     key (KEYTIME.BIN, keyfeed.KeyTimes); profile_keys: it samples where the program
     spends them instead (KEYPROF.BIN). sound: record the speaker; timed: the verdict
     reads the sound's timing, so DOSBox-X takes it only from a run that kept pace with
-    the wall clock."""
+    the wall clock. read_only: files on C: that the emulator may read but not write,
+    as a host file of another user's (DOSBox 0.74 only: it runs as an unprivileged user
+    then, since root may write anything)."""
     steps: list
     files: dict = field(default_factory=dict)
     machine: str = MACHINE
@@ -62,6 +64,7 @@ class Run:
     profile_keys: bool = False
     sound: bool = False
     timed: bool = False
+    read_only: tuple = ()
     timeout: int = 180
 
 

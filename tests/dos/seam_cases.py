@@ -38,6 +38,23 @@ def failure(ctx, steps, files=None):
 
 
 @case
+def a_file_deleted_in_the_run_is_gone_afterwards(ctx):
+    # The drive afterwards is the emulator's: a deleted file is not there, and a case
+    # that reads it fails by name.
+    files = {"GONE.TXT": b"deleted in the run\r\n", "SUB/GONE.TXT": b"so is this\r\n", "KEPT.TXT": b"kept\r\n"}
+    result = ctx.run([runner.Shell("DEL GONE.TXT"), runner.Shell("DEL SUB\\GONE.TXT")], files)
+    for name in ("GONE.TXT", "SUB/GONE.TXT"):
+        expect(not result.exists(name), f"{name} is there after the run deleted it")
+        message = None
+        try:
+            result.read(name)
+        except runner.RunFailure as e:
+            message = str(e)
+        expect(message is not None and name in message, f"reading the deleted {name}: {message!r}")
+    expect(result.read("KEPT.TXT") == b"kept\r\n", "KEPT.TXT changed")
+
+
+@case
 def a_step_that_did_not_run_fails_by_name(ctx):
     message = failure(ctx, ["NOSUCH.COM 1 2"])
     expect(message is not None and "'NOSUCH.COM 1 2'" in message and ctx.emulator in message,

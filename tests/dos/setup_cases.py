@@ -2,11 +2,14 @@
 the host build under pcrun: KEYFEED.COM types the same pcrun key script, so both must
 give the same O.CNF and the same video memory at each dump: point."""
 import os
+import random
+import struct
 import sys
 
 import keyfeed
 from cases import case, expect, read_or_none
 from provider_cases import FONT_SIZES, font_blocks
+from runner import Shell
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(REPO, "tools", "demo"))
@@ -80,17 +83,24 @@ def setup_shows_the_same_screens_as_on_the_host(ctx):
 
 @case
 def setup_saves_or_leaves_the_file_as_it_was(ctx):
-    # Saving from nothing must write what the host writes.
-    _, host = ctx.host_run(["setup"], {"ODAMI.FNT": ctx.host_binary("ODAMI.FNT")}, SAVE_KEYS)
-    saved = read_or_none(host, "O.CNF")
-    expect(saved is not None, "the host wrote no O.CNF")
+    # Saving from nothing and over an O.CNF that is there must write what the host writes.
+    saved = {}
+    for before in (None, STORED_CNF):
+        files = {"ODAMI.FNT": ctx.host_binary("ODAMI.FNT")}
+        if before:
+            files["O.CNF"] = before
+        _, host = ctx.host_run(["setup"], files, SAVE_KEYS)
+        saved[before] = read_or_none(host, "O.CNF")
+        expect(saved[before] not in (None, before), f"the host saved no new O.CNF over {before and 'STORED_CNF'}")
     # (keys, status, O.CNF before, after)
-    for keys, status, before, after in [(SAVE_KEYS, 0, None, saved), ("Enter Alt-X", 255, STORED_CNF, STORED_CNF),
+    for keys, status, before, after in [(SAVE_KEYS, 0, None, saved[None]), (SAVE_KEYS, 0, STORED_CNF, saved[STORED_CNF]),
+                                        ("Enter Alt-X", 255, STORED_CNF, STORED_CNF),
                                         ("Enter Right End Enter", 255, STORED_CNF, STORED_CNF)]:
+        what = f"{keys}, {'over a file' if before else 'no file'}"
         result = dos_setup(ctx, keys, files={"O.CNF": before})
-        expect(result.statuses[1] == status, f"{keys}: status {result.statuses[1]}")
-        expect(read_or_none(result.drive, "O.CNF") == after, f"{keys}: O.CNF is not as expected")
-        expect(not result.exists("O.$$$"), f"{keys}: O.$$$ left behind")
+        expect(result.statuses[1] == status, f"{what}: status {result.statuses[1]}")
+        expect(read_or_none(result.drive, "O.CNF") == after, f"{what}: O.CNF is not as expected")
+        expect(not result.exists("O.$$$") and not result.exists("O.$01"), f"{what}: a scratch file left behind")
 
 
 @case
@@ -100,9 +110,45 @@ def setup_without_its_fonts_says_so_in_text_mode(ctx):
         expect(result.statuses[1] == 255, f"{args!r}: status {result.statuses[1]}")
         expect(result.read("OUT.TXT") == FILE_MISSING + FONT_NOT_FOUND, f"{args!r}: {result.read('OUT.TXT')!r}")
     # A font program that rejects its command line: only the second message.
-    result = dos_setup(ctx, "Enter", files={"ODAMI.FNT": ctx.binary("ICONPACK.COM")}, command="SETUP.COM > OUT.TXT")
+    result = dos_setup(ctx, "Enter", files={"ODAMI.FNT": with_trailer(read_binary(ctx, "ICONPACK.COM"))},
+                       command="SETUP.COM > OUT.TXT")
     expect(result.statuses[1] == 255, f"failing provider: status {result.statuses[1]}")
     expect(result.read("OUT.TXT") == FONT_NOT_FOUND, f"failing provider: {result.read('OUT.TXT')!r}")
+
+
+def read_binary(ctx, name):
+    with open(ctx.binary(name), "rb") as f:
+        return f.read()
+
+
+def with_trailer(program):
+    """A program ended as the build ends ODAMI.FNT: "ODAMIFNT", then the file's length."""
+    return program + b"ODAMIFNT" + struct.pack("<I", len(program) + 12)
+
+
+@case
+def setup_never_runs_a_font_program_that_is_not_whole(ctx):
+    """Cut short, or another file of that name: setup would run it as code (a text or
+    random bytes hung the PC). Each is refused before it runs: "Font not found", 255.
+    No keys are given: a setup that went on to its adapter menu would wait for one
+    until the run's time is up."""
+    program = read_binary(ctx, "ODAMI.FNT")
+    noise = random.Random(1734).randbytes(4096)
+    damaged = [("one byte short", program[:-1]), ("100 bytes short", program[:-100]),
+               ("half", program[:len(program) // 2]), ("the first 1,000 bytes", program[:1000]),
+               ("a text file", b"ODAMI.FNT holds the fonts of the terminal.\r\n" * 20), ("random bytes", noise)]
+    files = {"SETUP.COM": ctx.binary("SETUP.COM")}
+    steps = []
+    for i, (_, data) in enumerate(damaged):
+        files[f"BAD{i}.FNT"] = data
+        steps += [Shell(f"COPY BAD{i}.FNT ODAMI.FNT > NUL"), f"SETUP.COM > OUT{i}.TXT"]
+    result = ctx.run(steps, files, timeout=120)
+    for i, (what, _) in enumerate(damaged):
+        said = result.read(f"OUT{i}.TXT")
+        expect(result.statuses[i] == 255 and said == FONT_NOT_FOUND, f"{what}: status {result.statuses[i]}, said {said!r}")
+
+
+
 
 
 @case
