@@ -89,21 +89,15 @@ _start:
     movw $changedText, %si
 5:  call Append
     movw $reportName, %dx
-    xorw %cx, %cx
-    movb $0x3C, %ah
-    int $0x21
-    jc 6f
-    movw %ax, %bx
     movw %di, %cx
     subw $report, %cx
-    movw $report, %dx
-    movb $0x40, %ah
-    int $0x21
-    movb $0x3E, %ah
-    int $0x21
-6:  movb answer, %al
+    movw $report, %si
+    call WriteFile
+    movb answer, %al
     movb $0x4C, %ah
     int $0x21
+
+    .include "flat8086.inc"
 
 # Append: the text at DS:SI, up to its NUL, at ES:DI. Clobbers: AL, SI.
 Append:
