@@ -129,13 +129,15 @@ def with_trailer(program):
 @case
 def setup_never_runs_a_font_program_that_is_not_whole(ctx):
     """Cut short, or another file of that name: setup would run it as code (a text or
-    random bytes hung the PC). Each is refused before it runs: "Font not found", 255.
+    random bytes hung the PC). A file cut at its front ends with the trailer, but not
+    with the length it gives. Each is refused before it runs: "Font not found", 255.
     No keys are given: a setup that went on to its adapter menu would wait for one
     until the run's time is up."""
     program = read_binary(ctx, "ODAMI.FNT")
     noise = random.Random(1734).randbytes(4096)
     damaged = [("one byte short", program[:-1]), ("100 bytes short", program[:-100]),
                ("half", program[:len(program) // 2]), ("the first 1,000 bytes", program[:1000]),
+               ("without its first 1,000 bytes", program[1000:]),
                ("a text file", b"ODAMI.FNT holds the fonts of the terminal.\r\n" * 20), ("random bytes", noise)]
     files = {"SETUP.COM": ctx.binary("SETUP.COM")}
     steps = []

@@ -194,11 +194,13 @@ TEST_P(SaveTest, NeverWritesOverAFileThatIsNotOurs) {
 INSTANTIATE_TEST_SUITE_P(Scratch, SaveTest, ::testing::ValuesIn(SaveCases));
 
 TEST_F(SettingsFileTest, ASaveRemovesOnlyTheRecoveryFilesTheStartRead) {
-  MakeFiles({{"O.$$$", OldFile}});
+  MakeFiles({{"O.$$$", OldFile}, {"O.$02", OldFile}});
+  Age({{"O.$$$", 60}, {"O.$02", 60}});
   LoadDefaults();
-  // Made after the start, as another save's would be: newer than the file it read.
-  MakeFiles({{"O.$05", ScratchFile}});
-  Age({{"O.$$$", 30}, {"O.$05", -10}});
+  // Made after the start, as another save's would be: newer than the files it read.
+  // O.$02 is another file now under a name the start read.
+  MakeFiles({{"O.$05", ScratchFile}, {"O.$02", ScratchFile}});
+  Age({{"O.$02", 30}, {"O.$05", -10}});
   configRecord = Saved;
   char keptIn[ScratchNameSize];
   EXPECT_EQ(static_cast<int>(SaveConfigFile(ConfigFile, true, keptIn)), static_cast<int>(SaveResult::NotSaved))
@@ -206,7 +208,8 @@ TEST_F(SettingsFileTest, ASaveRemovesOnlyTheRecoveryFilesTheStartRead) {
   EXPECT_EQ(static_cast<int>(saveFailure), static_cast<int>(SaveFailure::NewerScratch));
   Age({{"O.$05", 20}});
   EXPECT_EQ(static_cast<int>(SaveConfigFile(ConfigFile, true, keptIn)), static_cast<int>(SaveResult::Saved));
-  EXPECT_EQ(ListFiles(), Files({{"O.CNF", SavedFile}, {"O.$05", ScratchFile}})) << Show(ListFiles());
+  EXPECT_EQ(ListFiles(), Files({{"O.CNF", SavedFile}, {"O.$02", ScratchFile}, {"O.$05", ScratchFile}}))
+      << Show(ListFiles());
 }
 
 TEST_F(SettingsFileTest, WhenEveryScratchNameIsTheUsersNothingIsWritten) {

@@ -74,6 +74,9 @@ TEST_F(StartupTest, AFontProgramThatIsNotWholeIsNeverRun) {
       {"half", program.substr(0, program.size() / 2)},
       {"the first 1,000 bytes", program.substr(0, 1000)},
       {"a byte more", program + "x"},
+      // The trailer in its place at the end, but not the length it gives.
+      {"twice over", program + program},
+      {"without its first 1,000 bytes", program.substr(1000)},
       {"another program", test::ReadFile(test::HostProgram("iconpack"))},
       {"a text file", "ODAMI.FNT: the font file of the terminal\r\n"},
       {"random bytes", noise},
