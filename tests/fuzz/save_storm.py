@@ -77,6 +77,12 @@ def Untouched(record):
     return bytes(kept)
 
 
+# What ocnf set --create says when it made O.CNF: from the defaults, or from a
+# recovery file that another writer's save left.
+CREATED = ("ocnf: O.CNF did not exist: it was made from the defaults\n",
+           "ocnf: O.CNF did not exist: the save started from the settings a failed save kept beside it\n")
+
+
 class Writer:
     def __init__(self, number, kind, field, value):
         self.number, self.kind, self.field, self.value = number, kind, field, value
@@ -84,14 +90,14 @@ class Writer:
 
     def Command(self, bin_dir):
         if self.kind == "ocnf":
-            return [os.path.join(bin_dir, "ocnf"), "set", "O.CNF", f"{self.field}={self.value}"]
+            return [os.path.join(bin_dir, "ocnf"), "set", "--create", "O.CNF", f"{self.field}={self.value}"]
         _, _, _, reach, save = FIELDS[self.field]
         keys = f'Down Enter {reach} Ctrl-Y "{self.value}" Enter {save}'
         return [os.path.join(bin_dir, "pcrun"), "--keys", keys, "--", os.path.join(bin_dir, "setup")]
 
     def Succeeded(self):
         """True: it said it saved; False: it said why not. Anything else breaks a rule."""
-        if self.status == 0 and self.out == "" and self.err == "":
+        if self.status == 0 and self.out == "" and self.err in ("", *CREATED):
             return True
         if self.kind == "ocnf" and self.status == 2 and self.err.startswith("ocnf: O.CNF: "):
             return False
@@ -209,7 +215,7 @@ def main():
     args.bin = os.path.abspath(args.bin)
     scratch = tempfile.mkdtemp(prefix="save-storm-")
     # The defaults as a new file holds them, made by ocnf apart from the rounds.
-    subprocess.run([os.path.join(args.bin, "ocnf"), "set", "O.CNF", "speed=1200"], cwd=scratch, check=True)
+    subprocess.run([os.path.join(args.bin, "ocnf"), "set", "--create", "O.CNF", "speed=1200"], cwd=scratch, check=True)
     with open(os.path.join(scratch, "O.CNF"), "rb") as f:
         reference = f.read()
     rng = random.Random(args.seed)

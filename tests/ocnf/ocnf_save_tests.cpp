@@ -50,12 +50,12 @@ TEST_F(OcnfSaveTest, AScratchNameIsNeverWritten) {
     EXPECT_NE(r.err.find("nothing changed"), std::string::npos) << r.err;
     EXPECT_EQ(dir.Read(name), kept) << name;
     fs::remove(dir.path() / name);
-    EXPECT_EQ(Ocnf({"set", name, "speed=9600"}).status, 2) << name << " missing";
+    EXPECT_EQ(Ocnf({"set", "--create", name, "speed=9600"}).status, 2) << name << " missing";
     EXPECT_FALSE(Exists(name)) << name;
   }
   // Names that only look alike are ordinary files.
   for (const char* name : {"O.$00", "O.$1", "O.$100", "$$$"}) {
-    EXPECT_EQ(Ocnf({"set", name, "speed=9600"}).status, 0) << name;
+    EXPECT_EQ(Ocnf({"set", "--create", name, "speed=9600"}).status, 0) << name;
     EXPECT_EQ(dir.Read(name).size(), ConfigFileSize) << name;
   }
 }
@@ -119,7 +119,7 @@ TEST_F(OcnfSaveTest, ALinkIsSavedThroughAndKept) {
 TEST_F(OcnfSaveTest, AnotherFilesSaveLeavesOCnfsRecoveryFileAlone) {
   const std::string kept = SettingsFileBytes(Kept());
   dir.Write("O.$01", kept);  // the user's O.$$$ is gone: the recovery file is O.$01
-  ASSERT_EQ(Ocnf({"set", "office.cnf", "speed=2400"}).status, 0);
+  ASSERT_EQ(Ocnf({"set", "--create", "office.cnf", "speed=2400"}).status, 0);
   EXPECT_EQ(dir.Read("O.$01"), kept);
   EXPECT_FALSE(Exists("office.cnf.$$$"));
   EXPECT_NE(Ocnf({"show"}).out.find(" 38400"), std::string::npos);
