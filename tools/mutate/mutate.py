@@ -8,7 +8,7 @@ those tests passes is a survivor. The report (also in build/mutate/report.txt, e
 entry's ctest output in build/mutate/NAME.log) names what killed each change, every
 survivor, and entries that no longer apply.
 
-  tools/mutate/mutate.py [--only TEXT]... [--jobs N]
+  tools/mutate/mutate.py [--only TEXT]... [--jobs N] [--check]
 """
 import argparse
 import os
@@ -121,17 +121,35 @@ def RunTests(*selection):
     return done.returncode, failed, done.stdout + done.stderr
 
 
+def CheckEntries(entries):
+    """Every entry applies exactly once to the repository's file as it is now: a
+    change that no longer applies would show only in the next make mutate."""
+    stale = []
+    for entry in entries:
+        path = os.path.join(REPO, entry.file)
+        text = open(path, encoding="utf-8").read() if os.path.isfile(path) else None
+        if text is None or entry.Apply(text) is None:
+            stale.append(entry)
+            print(f"STALE    {entry.name}: its change does not apply once to {entry.file}")
+    print(f"mutate --check: {len(entries)} changes, {len(stale)} stale")
+    return 1 if stale else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--only", action="append", default=[],
                         help="run only the entries whose name contains this (may be repeated)")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--catalogue", default=os.path.join(HERE, "catalogue.txt"))
+    parser.add_argument("--check", action="store_true",
+                        help="only check that every change still applies once to the sources")
     args = parser.parse_args()
     entries = [e for e in ReadCatalogue(args.catalogue) if not args.only or any(o in e.name for o in args.only)]
     if not entries:
         print(f"mutate: no entry's name contains {' or '.join(args.only)}")
         return 1
+    if args.check:
+        return CheckEntries(entries)
     os.makedirs(TREE, exist_ok=True)
     SyncTree()
     # The DOS images anew (a few seconds): an image that an older layout of the build left
