@@ -47,6 +47,17 @@ uint16_t NewProcessId(MachineState& m) {
   }
 }
 
+// In a child before exec: every signal the parent catches takes its default action
+// again, as exec would give it (an ignored one stays ignored, as across exec).
+void DropSignalHandlers() {
+  for (int s = 1; s < NSIG; ++s) {
+    struct sigaction action;
+    if (sigaction(s, nullptr, &action) != 0) continue;
+    bool caught = (action.sa_flags & SA_SIGINFO) != 0 || (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+    if (caught) signal(s, SIG_DFL);
+  }
+}
+
 bool IsRunnableFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -115,13 +126,22 @@ int RunProgram(const std::string& path, const std::string& programName, const st
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   std::fflush(nullptr);
   pid_t parent = getpid();
+  // Signals wait over the fork: one sent to the child before it has dropped the
+  // parent's handlers (pcrun's pass a signal on to the program) would reach such a
+  // handler there and be lost, and the program would run on as if never signalled.
+  sigset_t every, held;
+  sigfillset(&every);
+  pthread_sigmask(SIG_SETMASK, &every, &held);
   pid_t child = fork();
   if (child < 0) {
+    pthread_sigmask(SIG_SETMASK, &held, nullptr);
     close(report[0]);
     close(report[1]);
     return -1;
   }
   if (child == 0) {
+    DropSignalHandlers();
+    pthread_sigmask(SIG_SETMASK, &held, nullptr);
     // The program ends with its parent, however the parent ends (SIGKILL included).
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
@@ -134,6 +154,7 @@ int RunProgram(const std::string& path, const std::string& programName, const st
     (void)ignored;
     _exit(127);
   }
+  pthread_sigmask(SIG_SETMASK, &held, nullptr);
   if (group == ProcessGroup::Own) {
     setpgid(child, child);  // as the child does, so that a stop cannot come too early
     ownGroup.store(child);
