@@ -34,6 +34,9 @@ echo {marker}
 # A run whose sound is judged by its timing counts only when the emulator kept pace
 # with the wall clock, which its mixer follows: a run stalled by a busy host runs again.
 STALLED_TRIES = 4
+# The emulator's WebAssembly now and then traps inside DOS's own code, whatever the
+# program did (docs/dos-tests.md): such a run tells nothing and runs once more.
+EMULATOR_TRAP = "function signature mismatch"
 
 
 def Reason(stderr):
@@ -68,12 +71,20 @@ def Execute(run, drive, tests_bin, host_bin):
                "timeoutMs": run.timeout * 1000, "sound": sound,
                "conf": CONF.format(machine=runner.MachineConf(run), marker=runner.DONE_MARKER)}
     request_file = drive.rstrip("/") + ".json"
+    trapped = False
     for attempt in range(1, STALLED_TRIES + 1):
         shutil.rmtree(drive, ignore_errors=True)
         programs = runner.PrepareDrive(run, drive, tests_bin, host_bin)
         with open(request_file, "w") as f:
             json.dump(request, f)
-        report = Attempt(request_file, run.timeout)
+        try:
+            report = Attempt(request_file, run.timeout)
+        except runner.RunFailure as failure:
+            if EMULATOR_TRAP not in str(failure) or trapped:
+                raise
+            print(f"{failure}; running it again")
+            trapped = True
+            continue
         if not run.timed or report["stalls"] == 0:
             break
         print(f"dosbox-x: run {attempt} stalled {report['stalls']} times; running it again")
