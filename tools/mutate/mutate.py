@@ -87,12 +87,21 @@ def SyncTree():
             f.write(data)
         shutil.copymode(source, target)
     for folder, dirs, files in os.walk(TREE):
-        if folder == TREE and "build" in dirs:
-            dirs.remove("build")
+        if folder == TREE:
+            dirs[:] = [d for d in dirs if d not in ("build", ".git")]
         for name in files:
             path = os.path.relpath(os.path.join(folder, name), TREE)
             if path not in wanted:
                 os.remove(os.path.join(folder, name))
+    # A repository of its own holding the tree as a commit, for what reads the commit
+    # (the release's source zip and its date): from inside build/, git would find the
+    # repository's own, where the tree is no path at all.
+    git = ["git", "-C", TREE, "-c", "user.name=mutate", "-c", "user.email=mutate@localhost"]
+    if not os.path.isdir(os.path.join(TREE, ".git")):
+        subprocess.run(git + ["init", "-q"], check=True)
+    subprocess.run(git + ["add", "-A"], check=True)
+    dated = dict(os.environ, GIT_AUTHOR_DATE="2000-01-01T00:00:00Z", GIT_COMMITTER_DATE="2000-01-01T00:00:00Z")
+    subprocess.run(git + ["commit", "-q", "--allow-empty", "-m", "the tree as synced"], check=True, env=dated)
     # The DOS runs' emulator, installed once for the repository.
     node = os.path.join(TREE, "build", "node")
     if not os.path.exists(node) and os.path.isdir(os.path.join(REPO, "build", "node")):
