@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "providers/font_layout.h"
 
 // The three font blocks: the parent's (parent mode) or our own, filled by ODAMI.FNT.
 struct FontBuffers {
@@ -12,10 +13,6 @@ struct FontBuffers {
   FarPtr special;  // block 3: special 16x16 glyphs, 4,096 bytes
 };
 extern FontBuffers fontBuffers;
-
-constexpr uint16_t HangulBlockSize = 14272;
-constexpr uint16_t LatinBlockSize = 6144;
-constexpr uint16_t SpecialBlockSize = 4096;
 
 // ODAMI.FNT as the build leaves it ends with a trailer (tools/providers/
 // stamp_provider.py): this marker, then the file's whole length, 32-bit little-endian.

@@ -13,17 +13,12 @@ constexpr uint16_t GlyphWords8 = 8;
 constexpr uint16_t GlyphWords16 = 16;
 constexpr uint16_t PieceBytes = 32;
 
-// Block 2: 288 symbol glyphs, then the Latin glyphs for 0x20..0x7F. Symbol glyphs
-// 64..191 serve the bytes 0x80..0xFF; the 32 just before the Latin set serve 0x00..0x1F.
+// Block 2: the symbol glyphs, then from LatinSetInBlock the Latin glyphs for 0x20..0x7F.
+// Symbol glyphs 64..191 serve the bytes 0x80..0xFF; the 32 just before the Latin set
+// serve 0x00..0x1F.
 constexpr uint16_t SymbolHighBytes = 64 * 16;
-constexpr uint16_t LatinStart = 288 * 16;
 // 0xD4 0x80..0xFF: glyph (second - 0x80) of block 3.
 constexpr uint8_t SpecialLead = 0xD4;
-
-// Where each kind's groups begin in block 1, by layout.
-constexpr uint16_t KindOffset[HangulLayoutCount][3] = {{0, 7360, 10304}, {0, 5152, 6624}, {0, 4416, 5888}};
-// Group sizes: 23 initial, 23 vowel, 31 final pieces.
-constexpr uint16_t GroupStride[3] = {736, 736, 992};
 
 // Johab fields (initial bits 14-10, vowel bits 9-5, final bits 4-0) to piece + 1;
 // 0 is no piece.
@@ -35,11 +30,12 @@ constexpr uint8_t FinalTable[32] = {28, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  
                                     15, 16, 29, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 31, 30};
 
 // Group choice by layout: columns 0-3 final group, 4-7 vowel group, 8-17 initial group.
-constexpr uint8_t VariantTable[HangulLayoutCount][20] = {
+constexpr uint8_t VariantTable[][20] = {
     {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0},
     {0, 0, 1, 1, 0, 0, 1, 1, 0, 1, 2, 3, 3, 4, 5, 5, 6, 6, 0, 0},
     {0, 0, 1, 1, 0, 0, 1, 1, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 0, 0},
 };
+static_assert(sizeof VariantTable / sizeof VariantTable[0] == HangulLayoutCount, "a row for each Hangul set");
 // VariantTable columns by vowel piece: the initial's shape class (8-12, +5 with a
 // final) and the final's group (0-3).
 constexpr uint8_t InitialClass[24] = {8, 8, 8, 8,  8,  8,  8,  8,  8, 9, 11, 11,
@@ -90,7 +86,7 @@ const uint8_t* GlyphBytes() { return reinterpret_cast<const uint8_t*>(GlyphBuffe
 
 // GlyphBuffer's first 8 words: byte c's 8x16 glyph, as the screen shows it.
 [[gnu::flatten]] void ComposeAscii(uint8_t c) {
-  auto glyph = static_cast<uint16_t>(c >= 0x80 ? SymbolHighBytes + (c - 0x80) * 16 : LatinStart + (c - 0x20) * 16);
+  auto glyph = static_cast<uint16_t>(c >= 0x80 ? SymbolHighBytes + (c - 0x80) * 16 : LatinSetInBlock + (c - 0x20) * 16);
   CopyWords(FarAdd(fontBuffers.latin, glyph), GlyphBuffer, GlyphWords8);
   ApplyPolarity(GlyphWords8);
 }
@@ -216,12 +212,12 @@ uint16_t GlyphBuffer[16];
 void SetupFontTables() {
   for (int16_t layout = 0; layout < HangulLayoutCount; ++layout)
     for (int16_t kind = InitialPiece; kind <= FinalPiece; ++kind)
-      KindBase[layout][kind] = FarAdd(fontBuffers.hangul, KindOffset[layout][kind]);
+      KindBase[layout][kind] = FarAdd(fontBuffers.hangul, HangulKindOffset[layout][kind]);
   for (CachedSyllable& slot : syllableCache) slot.code = 0;  // composed from other blocks
 }
 
 FarPtr PieceAddress(int16_t layout, int16_t kind, int16_t group, int16_t piece) {
-  return FarAdd(KindBase[layout][kind], static_cast<uint16_t>(GroupStride[kind] * group + PieceBytes * piece));
+  return FarAdd(KindBase[layout][kind], static_cast<uint16_t>(HangulGroupStride[kind] * group + PieceBytes * piece));
 }
 
 void DrawText(int16_t x, int16_t y, const char* text) {

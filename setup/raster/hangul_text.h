@@ -7,10 +7,11 @@
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "providers/font_layout.h"
 
-// Block 1 holds the pieces in one of three layouts: all initial groups, then all vowel
-// groups, then all final groups. Text is always drawn with layout 0.
-constexpr int16_t HangulLayoutCount = 3;
+// Block 1 holds the pieces in one of the layouts (HangulLayoutCount, from the font
+// layout): all initial groups, then all vowel groups, then all final groups. Text is
+// always drawn with layout 0.
 constexpr int16_t HangulLayoutIndex = 0;
 enum PieceKind : int16_t { InitialPiece = 0, VowelPiece = 1, FinalPiece = 2 };
 

@@ -14,10 +14,17 @@ def splash_stream_bytes():
     return len(encode_splash.Encode(draw_title.DrawTitle()))
 
 
+def font_data_bytes():
+    """The glyph sets ODAMI.FNT stores, as the font layout sizes them."""
+    sys.path.insert(0, os.path.join(REPO, "tools", "fonts"))
+    import font_layout
+    return font_layout.FontDataSize
+
+
 def budgets():
     return [
         ("SETUP.COM", 49152),
-        ("ODAMI.FNT", 45600 + 1024),     # the font data and the code that copies it
+        ("ODAMI.FNT", font_data_bytes() + 1024),  # the font data and the code that copies it
         ("ICONPACK.COM", 3040 + 512),    # the icon block and the code that copies it
         ("SPLASH.COM", splash_stream_bytes() + 512),
         ("TUNE3.COM", 6202),

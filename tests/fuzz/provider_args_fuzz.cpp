@@ -9,6 +9,7 @@
 
 #include "platform/libc/command_tail.h"
 #include "platform/libc/text.h"
+#include "providers/font_layout.h"
 #include "providers/font_provider.h"
 #include "providers/icon_provider.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -93,21 +94,22 @@ void CheckFonts(int argc, char** argv, const std::vector<std::string>& args) {
     const std::string& code = args[4];
     FarPtr hangul = Address(args[1]), latin = Address(args[2]), special = Address(args[3]);
     if (code[0] == 'H') {
-      uint32_t set = code[4] == '1' ? 8608 : code[4] == '2' ? 7872 : 14272;
+      uint32_t set = HangulSets[code[4] == '1' ? 1 : code[4] == '2' ? 2 : 0].size;
       areas.push_back({hangul, set, fuzz::Access::ReadWrite, "the Hangul set's part of block 1"});
       bytes += set;
     }
     if (code[1] == 'S') {
-      areas.push_back({latin, 4608, fuzz::Access::ReadWrite, "the symbol set's part of block 2"});
-      bytes += 4608;
+      areas.push_back({latin, SymbolSet.size, fuzz::Access::ReadWrite, "the symbol set's part of block 2"});
+      bytes += SymbolSet.size;
     }
     if (code[2] == 'E') {
-      areas.push_back({FarAdd(latin, 4608), 1536, fuzz::Access::ReadWrite, "the Latin set's part of block 2"});
-      bytes += 1536;
+      areas.push_back({FarAdd(latin, LatinSetInBlock), LatinSets[0].size, fuzz::Access::ReadWrite,
+                       "the Latin set's part of block 2"});
+      bytes += LatinSets[0].size;
     }
     if (code[3] == 'G') {
-      areas.push_back({special, 4096, fuzz::Access::ReadWrite, "block 3"});
-      bytes += 4096;
+      areas.push_back({special, SpecialSet.size, fuzz::Access::ReadWrite, "block 3"});
+      bytes += SpecialSet.size;
     }
   }
   int status = RunWatched(ProvideFonts, argc, argv, areas);

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr uint32_t HangulSetBytes[HangulLayoutCount] = {14272, 8608, 7872};
-
 // Which screen byte a linear address is, on the surface in use; false off the screen.
 bool ScreenPosition(uint32_t linear, int* column, int* line) {
   if (PlanarFlag) {
@@ -96,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (int16_t layout = 1; layout < HangulLayoutCount; ++layout) {
     fuzz::FreshWatch();
-    AllowFonts(fonts, HangulSetBytes[layout]);
+    AllowFonts(fonts, HangulSets[layout].size);
     fuzz::WatchBus(true);
     for (size_t i = 0; i + 1 < length; ++i)
       if (static_cast<uint8_t>(text[i]) & 0x80) {

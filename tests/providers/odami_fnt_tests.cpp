@@ -12,7 +12,7 @@
 namespace {
 
 constexpr uint8_t Fill = 0xA5;
-constexpr uint16_t BlockSizes[3] = {14272, 6144, 4096};
+constexpr uint16_t BlockSizes[3] = {HangulBlockSize, LatinBlockSize, SpecialBlockSize};
 
 class OdamiFntTest : public test::MachineTest {
  protected:
@@ -41,12 +41,10 @@ class OdamiFntTest : public test::MachineTest {
     FarCopyIn(bytes.data(), blocks[b], BlockSizes[b]);
     return bytes;
   }
-  // What a block must hold: `data` (size bytes of FontData from `from`) at `at`, the
-  // fill byte elsewhere.
-  static std::vector<uint8_t> Expected(int b, std::vector<std::pair<uint16_t, std::pair<uint16_t, uint16_t>>> parts) {
+  // What a block must hold: each stored set at its place, the fill byte elsewhere.
+  static std::vector<uint8_t> Expected(int b, const std::vector<std::pair<uint16_t, StoredSet>>& parts) {
     std::vector<uint8_t> bytes(BlockSizes[b], Fill);
-    for (auto& [at, span] : parts)
-      std::copy(FontData + span.first, FontData + span.first + span.second, bytes.begin() + at);
+    for (auto& [at, set] : parts) std::copy(FontData + set.offset, FontData + set.offset + set.size, bytes.begin() + at);
     return bytes;
   }
   FarPtr blocks[3];
@@ -56,31 +54,32 @@ class OdamiFntTest : public test::MachineTest {
 TEST_F(OdamiFntTest, TheSetCodeChoosesWhatIsCopiedAndWhere) {
   struct Case {
     const char* code;
-    uint16_t hangulOffset, hangulSize;  // 0 size: no Hangul copy
+    int hangul;  // -1: no Hangul copy
     bool symbols;
     int latin;  // -1: no Latin copy
     bool special;
   } cases[] = {
-      {"HSEG00", HangulSet0Offset, HangulSet0Size, true, 0, true},
-      {"HSEG10", HangulSet1Offset, HangulSet1Size, true, 0, true},
-      {"H---2-", HangulSet2Offset, HangulSet2Size, false, -1, false},
-      {"H---7-", HangulSet0Offset, HangulSet0Size, false, -1, false},
-      {"H---x-", HangulSet0Offset, HangulSet0Size, false, -1, false},
-      {"--E-03", 0, 0, false, 3, false},
-      {"--E-09", 0, 0, false, 0, false},
-      {"-S-G--", 0, 0, true, -1, true},
-      {"hseg00", 0, 0, false, -1, false},
-      {"xxxx00", 0, 0, false, -1, false},
+      {"HSEG00", 0, true, 0, true},
+      {"HSEG10", 1, true, 0, true},
+      {"H---2-", 2, false, -1, false},
+      {"H---3-", 0, false, -1, false},  // one past the stored sets
+      {"H---7-", 0, false, -1, false},
+      {"H---x-", 0, false, -1, false},
+      {"--E-03", -1, false, 3, false},
+      {"--E-04", -1, false, 0, false},
+      {"--E-09", -1, false, 0, false},
+      {"-S-G--", -1, true, -1, true},
+      {"hseg00", -1, false, -1, false},
+      {"xxxx00", -1, false, -1, false},
   };
   for (const Case& c : cases) {
     Refill();
     EXPECT_EQ(Run({c.code, "and", "more"}), 0) << c.code;
-    std::vector<std::pair<uint16_t, std::pair<uint16_t, uint16_t>>> hangul, latin, special;
-    if (c.hangulSize != 0) hangul.push_back({0, {c.hangulOffset, c.hangulSize}});
-    if (c.symbols) latin.push_back({0, {SymbolSetOffset, SymbolSetSize}});
-    if (c.latin >= 0)
-      latin.push_back({SymbolSetSize, {static_cast<uint16_t>(LatinSetsOffset + c.latin * LatinSetSize), LatinSetSize}});
-    if (c.special) special.push_back({0, {SpecialSetOffset, SpecialSetSize}});
+    std::vector<std::pair<uint16_t, StoredSet>> hangul, latin, special;
+    if (c.hangul >= 0) hangul.push_back({0, HangulSets[c.hangul]});
+    if (c.symbols) latin.push_back({0, SymbolSet});
+    if (c.latin >= 0) latin.push_back({LatinSetInBlock, LatinSets[c.latin]});
+    if (c.special) special.push_back({0, SpecialSet});
     EXPECT_EQ(Block(0), Expected(0, hangul)) << c.code;
     EXPECT_EQ(Block(1), Expected(1, latin)) << c.code;
     EXPECT_EQ(Block(2), Expected(2, special)) << c.code;

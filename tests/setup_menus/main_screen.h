@@ -110,11 +110,10 @@ class MainScreenTest : public MachineTest {
       for (uint16_t i = 0; i < bytes; ++i) FarPoke8(FarAdd(at, i), pattern(i));
       return at;
     };
-    constexpr uint16_t LatinStart = 288 * 16;
     fontBuffers.hangul = block(HangulBlockSize, [](uint16_t i) { return uint8_t(i * 13 + i / 32 * 7 + 5); });
     fontBuffers.latin = block(LatinBlockSize, [](uint16_t i) {
       uint16_t glyph = i / 16;
-      bool blank = i >= LatinStart && (i - LatinStart) / 16 == 0;
+      bool blank = i >= LatinSetInBlock && (i - LatinSetInBlock) / 16 == 0;
       return blank ? uint8_t(0) : uint8_t(glyph * 29 + i % 16 * 3 + 1);
     });
     fontBuffers.special = block(SpecialBlockSize, [](uint16_t i) { return uint8_t(i * 7 + 3); });

@@ -2,6 +2,8 @@
 // show, composed from the tables of hangul_tables.txt and the glyph bytes ODAMI.FNT
 // delivers, against what the renderer draws. The model holds for any glyphs, so a
 // redrawn typeface needs nothing here; a changed table or rule in the renderer fails.
+// Its tables and rules are deliberately its own, not the renderer's or the font
+// layout's.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "setup/core/setup_main.h"
 #include "setup/raster/johab.h"
@@ -18,15 +19,13 @@ namespace {
 
 using Cell16 = std::array<uint8_t, 32>;
 
-// Fixture fonts whose glyphs say what they are. Hangul pieces (layout 0): piece n of
-// group g of kind k holds 0xB0 + k, g, n in bytes 8k to 8k + 2 and zeros elsewhere, so
-// a composed cell shows each piece it was built from. 8x16 glyph j of block 2 begins
-// with 0xC0 | j >> 8, j & 0xFF; special glyph j begins with 0xE0, j. The space is blank.
-constexpr uint16_t KindStart[3] = {0, 7360, 10304};
-constexpr uint16_t Stride[3] = {736, 736, 992};
-constexpr int Groups[3] = {10, 4, 4};
-constexpr int PiecesPerGroup[3] = {23, 23, 31};
-constexpr int SpaceGlyph = 288;
+// Fixture fonts whose glyphs say what they are. Hangul pieces (layout 0 unless a test
+// fills another): piece n of group g of kind k holds 0xB0 + k, g, n in bytes 8k to
+// 8k + 2 and zeros elsewhere, so a composed cell shows each piece it was built from.
+// 8x16 glyph j of block 2 begins with 0xC0 | j >> 8, j & 0xFF; special glyph j begins
+// with 0xE0, j. The space is blank.
+constexpr int LatinGlyph(int c) { return SymbolGlyphs + c - 0x20; }  // of block 2, for c 0x20..0x7F
+constexpr int SpaceGlyph = LatinGlyph(' ');
 
 struct Piece {
   int group = -1, number = -1;  // -1: absent
@@ -74,26 +73,31 @@ class TextTest : public test::MachineTest {
   void SetUp() override {
     MachineTest::SetUp();
     fontBuffers = {Allocate(HangulBlockSize), Allocate(LatinBlockSize), Allocate(SpecialBlockSize)};
-    uint8_t* hangul = Linear(fontBuffers.hangul);
-    std::memset(hangul, 0, HangulBlockSize);
-    for (int k = 0; k < 3; ++k)
-      for (int g = 0; g < Groups[k]; ++g)
-        for (int n = 0; n < PiecesPerGroup[k]; ++n) {
-          uint8_t* piece = hangul + KindStart[k] + Stride[k] * g + 32 * n;
-          piece[8 * k] = uint8_t(0xB0 + k);
-          piece[8 * k + 1] = uint8_t(g);
-          piece[8 * k + 2] = uint8_t(n);
-        }
+    FillPieces(0);
     uint8_t* latin = Linear(fontBuffers.latin);
-    for (int j = 0; j < 384; ++j)
+    for (int j = 0; j < LatinBlockSize / 16; ++j)
       for (int i = 0; i < 16; ++i) latin[16 * j + i] = LatinByte(j, i);
     uint8_t* special = Linear(fontBuffers.special);
-    for (int j = 0; j < 128; ++j)
+    for (int j = 0; j < SpecialBlockSize / 32; ++j)
       for (int i = 0; i < 32; ++i) special[32 * j + i] = i == 0 ? 0xE0 : i == 1 ? uint8_t(j) : uint8_t(j * 3 + i * 17);
     SetupFontTables();
     test::UseSurface(Planar(), 0x00);
     blank.Fill(0);
     blank.Store();
+  }
+
+  // Block 1 with the pieces of `layout` one after the other, as the font build stores a
+  // set: every initial group, then every vowel group, then every final group.
+  void FillPieces(int16_t layout) {
+    uint8_t* piece = Linear(fontBuffers.hangul);
+    std::memset(piece, 0, HangulBlockSize);
+    for (int k = 0; k < 3; ++k)
+      for (int g = 0; g < HangulGroupCounts[layout][k]; ++g)
+        for (int n = 0; n < HangulPiecesPerGroup[k]; ++n, piece += 32) {
+          piece[8 * k] = uint8_t(0xB0 + k);
+          piece[8 * k + 1] = uint8_t(g);
+          piece[8 * k + 2] = uint8_t(n);
+        }
   }
 
   static uint8_t LatinByte(int glyph, int line) {
@@ -108,8 +112,7 @@ class TextTest : public test::MachineTest {
     return s;
   }
   // The 16x16 cell at `column`, line 2k then 2k + 1, as a glyph is laid out.
-  Cell16 CellAt(int column, int y) {
-    test::Screen s = Now();
+  static Cell16 CellOf(const test::Screen& s, int column, int y) {
     Cell16 cell;
     for (int k = 0; k < 16; ++k) {
       cell[2 * k] = s.At(column, y + k);
@@ -117,6 +120,7 @@ class TextTest : public test::MachineTest {
     }
     return cell;
   }
+  Cell16 CellAt(int column, int y) { return CellOf(Now(), column, y); }
   // The 8x16 glyph index at `column`, read back from its first two lines; -1 for
   // anything that is not a whole fixture glyph.
   int GlyphAt(int column, int y, uint8_t inverse = 0) {
@@ -233,23 +237,20 @@ TEST_F(TextTest, HalvesDrawOneByteColumnOfTheCell) {
 }
 
 TEST_F(TextTest, PieceAddressesFollowEachLayout) {
-  struct Case {
-    int16_t layout, kind, group, piece;
-    uint16_t offset;
-  };
-  const Case cases[] = {
-      {0, InitialPiece, 0, 0, 0},           {0, VowelPiece, 0, 0, 7360},
-      {0, FinalPiece, 3, 30, 10304 + 2976 + 960}, {0, InitialPiece, 9, 22, 6624 + 704},
-      {1, VowelPiece, 1, 22, 5152 + 736 + 704},   {1, FinalPiece, 1, 30, 6624 + 992 + 960},
-      {2, VowelPiece, 1, 0, 4416 + 736},          {2, FinalPiece, 1, 30, 5888 + 992 + 960},
-  };
   // A parent's block need not start a segment.
   fontBuffers.hangul = MakeFar(0x1234, 0x0010);
   SetupFontTables();
-  for (const Case& c : cases) {
-    FarPtr p = PieceAddress(c.layout, c.kind, c.group, c.piece);
-    EXPECT_EQ(p.seg, 0x1234);
-    EXPECT_EQ(p.off, 0x10 + c.offset) << "layout " << c.layout << " kind " << c.kind << " group " << c.group;
+  // The pieces one after the other in the order the font build stores a set, to its end.
+  for (int16_t layout = 0; layout < HangulLayoutCount; ++layout) {
+    uint16_t offset = 0x10;
+    for (int16_t k = InitialPiece; k <= FinalPiece; ++k)
+      for (int16_t g = 0; g < HangulGroupCounts[layout][k]; ++g)
+        for (int16_t n = 0; n < HangulPiecesPerGroup[k]; ++n, offset += 32) {
+          FarPtr p = PieceAddress(layout, k, g, n);
+          ASSERT_EQ(p.seg, 0x1234);
+          ASSERT_EQ(p.off, offset) << "layout " << layout << " kind " << k << " group " << g << " piece " << n;
+        }
+    EXPECT_EQ(offset, 0x10 + HangulSets[layout].size) << "layout " << layout;
   }
 }
 
@@ -262,8 +263,9 @@ TEST_F(TextTest, DrawAsciiTakesTheGlyphOfEachByteRange) {
   };
   // 0x20..0x7F: the Latin set; 0x80..0xFF: symbols 64..191; below 0x20: the 32
   // glyphs before the Latin set.
-  const Case cases[] = {{0x41, 321}, {0x21, 289}, {0x7F, 383}, {0x80, 64},
-                        {0xFF, 191}, {0x1F, 287}, {0x01, 257}, {0x00, 256}};
+  const Case cases[] = {{0x41, LatinGlyph(0x41)},    {0x21, LatinGlyph(0x21)},    {0x7F, LatinGlyph(0x7F)},
+                        {0x80, 64},                  {0xFF, 191},                 {0x1F, SymbolGlyphs - 1},
+                        {0x01, SymbolGlyphs - 31},   {0x00, SymbolGlyphs - 32}};
   for (uint8_t inverse : {0x00, 0xFF}) {
     InverseVideo = inverse;
     for (const Case& c : cases) {
@@ -277,9 +279,9 @@ TEST_F(TextTest, DrawAsciiTakesTheGlyphOfEachByteRange) {
 
 TEST_F(TextTest, CellsFollowEachOtherByTheirWidths) {
   DrawText(0, 0, "A\x88\x61" "B");
-  EXPECT_EQ(GlyphAt(0, 0), 288 + 0x41 - 0x20);
+  EXPECT_EQ(GlyphAt(0, 0), LatinGlyph('A'));
   EXPECT_EQ(Decode(CellAt(1, 0)), (Composition{{0, 0}, {0, 0}, None}));
-  EXPECT_EQ(GlyphAt(3, 0), 288 + 0x42 - 0x20);
+  EXPECT_EQ(GlyphAt(3, 0), LatinGlyph('B'));
   test::Screen s = Now();
   for (int k = 0; k < 16; ++k) EXPECT_EQ(s.At(4, k), 0);
 }
@@ -344,14 +346,14 @@ TEST_F(TextTest, ALongModemCommandEndsAtTheRightEdge) {
   EXPECT_EQ(count, label.length - 2 + 67);
   EXPECT_EQ(bus.Writes(pc::Region::Planar), 16u * (80 - 8));
   // The command starts at column 27; column 79 holds its 53rd character.
-  EXPECT_EQ(GlyphAt(79, 192), 288 + command[52] - 0x20);
+  EXPECT_EQ(GlyphAt(79, 192), LatinGlyph(command[52]));
 }
 
 TEST_F(TextTest, PrintTextDrawsWhatItFormatsAndCutsAt125Bytes) {
   int16_t count = PrintText(0, 0, "%-4s|%3d", "ab", 7);
   EXPECT_EQ(count, 8);
   const char* expected = "ab  |  7";
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(GlyphAt(i, 0), 288 + expected[i] - 0x20) << i;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(GlyphAt(i, 0), LatinGlyph(expected[i])) << i;
 
   std::string longText(300, 'x');
   EXPECT_EQ(PrintText(0, 40, "%s%s", longText.c_str(), "tail"), 125);

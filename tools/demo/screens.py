@@ -23,7 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "tools", "pylib"))
 sys.path.insert(0, os.path.join(REPO, "tools", "fonts"))
-import hangul_sets  # noqa: E402
+import font_layout  # noqa: E402
 import png_reader  # noqa: E402
 import png_writer  # noqa: E402
 
@@ -36,24 +36,25 @@ HOST_BIN = os.path.join(REPO, "build", "host", "bin")
 ADAPTERS = [("vga", 3, "Down"), ("hercules", 7, ""), ("banked", 3, "Down Down Down Down")]
 
 
-def _HangulSheet(layout):
-    """A Hangul set's entry of FONT_SETS, its size and groups as hangul_sets has them."""
-    return (f"hangul-set{layout}", 0, 0, hangul_sets.SetSizes[layout], 16, hangul_sets.GroupCounts[layout])
+def _HangulSheet(n):
+    """Hangul set n's entry of FONT_SETS: its size and groups."""
+    return (f"hangul-set{n}", 0, 0, font_layout.HangulSetSizes[n], 16, font_layout.GroupCounts[n])
+
+
+def _LatinSheet(n):
+    return (f"latin{n}", 1, font_layout.LatinSetInBlock, font_layout.LatinSetSize, 8, 32)
 
 
 # What ODAMI.FNT stores, by the set code that asks for it: (sheet, block, first byte,
 # bytes, glyph width, glyphs a row of the sheet or, for the Hangul sets, the groups of
-# each kind).
+# each kind). The font layout gives the sets and where they go.
 FONT_SETS = {
-    "HSEG00": [_HangulSheet(0), ("symbol", 1, 0, 4608, 8, 32),
-               ("latin0", 1, 4608, 1536, 8, 32), ("special", 2, 0, 4096, 16, 16)],
-    "H---1-": [_HangulSheet(1)],
-    "H---2-": [_HangulSheet(2)],
-    "--E--1": [("latin1", 1, 4608, 1536, 8, 32)],
-    "--E--2": [("latin2", 1, 4608, 1536, 8, 32)],
-    "--E--3": [("latin3", 1, 4608, 1536, 8, 32)],
+    "HSEG00": [_HangulSheet(0), ("symbol", 1, 0, font_layout.SymbolSetSize, 8, 32), _LatinSheet(0),
+               ("special", 2, 0, font_layout.SpecialSetSize, 16, 16)],
+    **{f"H---{n}-": [_HangulSheet(n)] for n in range(1, font_layout.HangulSetCount)},
+    **{f"--E--{n}": [_LatinSheet(n)] for n in range(1, font_layout.LatinSetCount)},
 }
-FONT_BLOCKS = (14272, 6144, 4096)
+FONT_BLOCKS = font_layout.FontBlocks
 FOLDERS = [adapter for adapter, _, _ in ADAPTERS] + ["fonts"]
 
 # The file menu's save item: End is " 하지    말기", the item above it " 저장    하기".
@@ -149,7 +150,7 @@ def WriteSheet(path, glyphs, width, layout):
     a row. Ink is black, paper white."""
     size = width * 2
     if isinstance(layout, tuple):
-        rows = [hangul_sets.PiecesPerGroup[k] for k in range(3) for _ in range(layout[k])]
+        rows = [font_layout.PiecesPerGroup[k] for k in range(3) for _ in range(layout[k])]
     else:
         rows = [layout] * (len(glyphs) // size // layout)
     columns = max(rows)

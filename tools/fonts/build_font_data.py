@@ -2,8 +2,8 @@
 
     python3 tools/fonts/build_font_data.py --out font_data.cpp
 
-Order (providers/font_data.h gives the offsets): Hangul sets 0, 1, 2, the
-symbol set, Latin sets 0-3, the special set; 45,600 bytes.
+In the order and sizes of font_layout.py: the Hangul sets, the symbol set, the
+Latin sets, the special set.
 """
 import argparse
 import os
@@ -11,10 +11,12 @@ import sys
 
 Here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, Here)
+import font_layout  # noqa: E402
 import hangul_sets  # noqa: E402
 
-FontDataSize = 45600
-PartSizes = (("Hangul sets", 30752), ("symbol set", 4608), ("Latin sets", 6144), ("special set", 4096))
+PartSizes = (("Hangul sets", sum(font_layout.HangulSetSizes)), ("symbol set", font_layout.SymbolSetSize),
+             ("Latin sets", font_layout.LatinSetCount * font_layout.LatinSetSize),
+             ("special set", font_layout.SpecialSetSize))
 BytesPerLine = 16
 
 
@@ -31,9 +33,7 @@ def BuildFontData():
     for (name, size), part in zip(PartSizes, parts):
         if len(part) != size:
             sys.exit("build_font_data.py: %s are %d bytes, expected %d" % (name, len(part), size))
-    data = b"".join(parts)
-    assert len(data) == FontDataSize
-    return data
+    return b"".join(parts)
 
 
 def CppSource(data):

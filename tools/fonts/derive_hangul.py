@@ -24,6 +24,7 @@ from concurrent.futures import ThreadPoolExecutor
 Here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, Here)
 import bold_hangul  # noqa: E402
+import font_layout  # noqa: E402
 import hangul_rules as rules  # noqa: E402
 import hangul_sets  # noqa: E402
 import reference_fonts  # noqa: E402
@@ -439,7 +440,7 @@ def AraeAe(ui):
 
 
 def AddOldHangul(pieces, layout):
-    counts = rules.GroupCounts[layout]
+    counts = font_layout.GroupCounts[layout]
     for g in range(counts[0]):
         piece = lambda n: IntToCell(pieces[(0, g, n)])
         for n, rows in ((19, ClosedSiot(piece(9))), (20, TickedIeung(piece(11))),
@@ -485,14 +486,14 @@ def GroupDescription(layout, kind, group):
 
 def WriteSet(path, layout, pieces, about):
     """Writes a set file; about: the comment lines that say where the pieces come from."""
-    lines = ["; Hangul set %d: %d initial, %d vowel and %d final groups." % ((layout,) + rules.GroupCounts[layout])]
+    lines = ["; Hangul set %d: %d initial, %d vowel and %d final groups." % ((layout,) + font_layout.GroupCounts[layout])]
     lines += ["; " + line for line in about]
     lines.append("; Each piece: a label line, then 16 rows of '#' (ink) and '.'.")
     current = None
     for key in hangul_sets.PieceOrder(layout):
         if key[:2] != current:
             current = key[:2]
-            lines += ["", "; %s group %d: %s" % (rules.Kinds[key[0]], key[1], GroupDescription(layout, *key[:2]))]
+            lines += ["", "; %s group %d: %s" % (font_layout.Kinds[key[0]], key[1], GroupDescription(layout, *key[:2]))]
         lines.append("")
         lines += hangul_sets.FormatPiece(key, IntToCell(pieces[key]), rules.PieceNames[key[0]][key[2]])
     with open(path, "w", encoding="utf-8") as f:

@@ -18,6 +18,7 @@ import sys
 
 Here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, Here)
+import font_layout  # noqa: E402
 import hangul_rules as rules  # noqa: E402
 import hangul_sets  # noqa: E402
 from derive_hangul import AddOldHangul, WriteSet  # noqa: E402
@@ -120,7 +121,7 @@ def FinalDrawing(letters, letter):
 def DrawSet(layout, letters):
     """{(kind, group, piece): cell as an integer} for every piece of the layout."""
     plan = Plans[layout]
-    counts = rules.GroupCounts[layout]
+    counts = font_layout.GroupCounts[layout]
     pieces = {}
     for n in range(rules.ModernCounts[0]):
         rows = letters[("initial", rules.InitialNames[n])]

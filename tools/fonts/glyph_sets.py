@@ -22,16 +22,11 @@ import sys
 
 Here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(Here, "..", "pylib"))
+from font_layout import CellHeight, LatinGlyphs, LatinSetCount, SpecialGlyphs, SymbolGlyphs  # noqa: E402
 from png_writer import write_png_indexed  # noqa: E402
 GlyphDir = os.path.normpath(os.path.join(Here, "..", "..", "providers", "fonts", "glyphs"))
 
-CellHeight = 16
-SymbolGlyphs = 288
-LatinGlyphs = 96
-LatinSetCount = 4
-SpecialGlyphs = 128
-
-# Sources of each set, in the order the set stores them.
+# Sources of each Latin set, in the order the sets are stored (one a set of font_layout.py).
 LatinFaces = ("pc", "square", "rounded", "slanted")
 LatinFaceNames = ("ordinary PC face", "square face, tall capitals", "rounded face", "slanted face")
 
@@ -141,7 +136,10 @@ def build_symbol_set(directory=None):
 
 
 def build_latin_sets(directory=None):
-    """Four sets of 96 glyphs of 8x16 (codes 0x20-0x7F), sets 0 to 3 one after the other."""
+    """The Latin sets of 8x16 glyphs (codes 0x20-0x7F), one after the other."""
+    if len(LatinFaces) != LatinSetCount:
+        raise GlyphFileError("font_layout.py stores %d Latin sets, LatinFaces names %d faces"
+                             % (LatinSetCount, len(LatinFaces)))
     data = b"".join(_Pack(8, _Load(face, 8, directory), range(0x20, 0x80), face) for face in LatinFaces)
     assert len(data) == LatinSetCount * LatinGlyphs * 16
     return data

@@ -10,6 +10,7 @@ import sys
 Here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, Here)
 sys.path.insert(0, os.path.join(Here, "..", "pylib"))
+import font_layout  # noqa: E402
 import hangul_rules as rules  # noqa: E402
 from png_writer import write_png_indexed  # noqa: E402
 
@@ -29,15 +30,16 @@ Page, Ink, CellPaper, OldPaper, Label, _, _, SamplePaper = range(8)
 def LatinGlyphs():
     """{code: 16 row bytes} for ASCII 0x20-0x7F from Latin set 0."""
     import glyph_sets
-    data = glyph_sets.build_latin_sets()[:1536]
-    return {0x20 + k: list(data[16 * k:16 * k + 16]) for k in range(96)}
+    data = glyph_sets.build_latin_sets()[:font_layout.LatinSetSize]
+    return {0x20 + k: list(data[16 * k:16 * k + 16]) for k in range(font_layout.LatinGlyphs)}
 
 
 def SpecialGlyphs():
-    """The 128 special 16x16 glyphs, as 16 row integers each."""
+    """The special 16x16 glyphs, as 16 row integers each."""
     import glyph_sets
     data = glyph_sets.build_special_set()
-    return [[data[32 * k + 2 * r] << 8 | data[32 * k + 2 * r + 1] for r in range(16)] for k in range(128)]
+    return [[data[32 * k + 2 * r] << 8 | data[32 * k + 2 * r + 1] for r in range(16)]
+            for k in range(font_layout.SpecialGlyphs)]
 
 
 class Canvas:

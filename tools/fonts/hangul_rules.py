@@ -21,11 +21,6 @@ VariantTable = [
 InitialClass = [8, 8, 8, 8, 8, 8, 8, 8, 8, 9, 11, 11, 11, 9, 10, 12, 12, 12, 10, 9, 11, 8, 9, 11]
 FinalClass = [0, 0, 2, 0, 2, 1, 2, 1, 2, 3, 0, 2, 1, 3, 3, 1, 2, 1, 3, 3, 1, 1, 3, 1]
 
-Kinds = ("initial", "vowel", "final")
-PiecesPerGroup = (23, 23, 31)
-# (initial groups, vowel groups, final groups) of each layout.
-GroupCounts = ((10, 4, 4), (7, 2, 2), (6, 2, 2))
-
 InitialNames = "ㄱㄲㄴㄷㄸㄹㅁㅂㅃㅅㅆㅇㅈㅉㅊㅋㅌㅍㅎ" + "ㅿㆁㆆㅸ"
 VowelNames = "ㅏㅐㅑㅒㅓㅔㅕㅖㅗㅘㅙㅚㅛㅜㅝㅞㅟㅠㅡㅢㅣ" + "ㆍㆎ"
 FinalNames = "ㄱㄲㄳㄴㄵㄶㄷㄹㄺㄻㄼㄽㄾㄿㅀㅁㅂㅄㅅㅆㅇㅈㅊㅋㅌㅍㅎ" + "ㅿㆁㆆㅸ"

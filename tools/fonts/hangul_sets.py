@@ -1,4 +1,4 @@
-"""Reads the three Hangul piece sets from their text bitmaps.
+"""Reads the Hangul piece sets (one a layout of font_layout.py) from their text bitmaps.
 
 Each set file holds every piece of one layout in storage order: all initial
 groups, then all vowel groups, then all final groups. A piece is a label line
@@ -8,16 +8,12 @@ Lines starting with ';' are comments. Build-time code: standard library only.
 import os
 import re
 
+from font_layout import GroupCounts, Kinds, PiecesPerGroup
+
 SetDir = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "providers", "fonts", "hangul")
-SetFiles = ("set0.txt", "set1.txt", "set2.txt")
+SetFiles = tuple("set%d.txt" % layout for layout in range(len(GroupCounts)))
 
-Kinds = ("initial", "vowel", "final")
-PiecesPerGroup = (23, 23, 31)
-GroupCounts = ((10, 4, 4), (7, 2, 2), (6, 2, 2))
-SetSizes = (14272, 8608, 7872)
-PieceBytes = 32
-
-_Label = re.compile(r"^(initial|vowel|final) (\d+) (\d+)(?: (\S+))?\s*$")
+_Label = re.compile(r"^(%s) (\d+) (\d+)(?: (\S+))?\s*$" % "|".join(Kinds))
 
 
 class SetFormatError(Exception):
@@ -91,11 +87,9 @@ def ReadSet(layout, directory=SetDir):
 
 
 def SetBytes(pieces, layout):
-    data = b"".join(PieceBytesOf(pieces[key]) for key in PieceOrder(layout))
-    assert len(data) == SetSizes[layout]
-    return data
+    return b"".join(PieceBytesOf(pieces[key]) for key in PieceOrder(layout))
 
 
 def build_hangul_sets(directory=SetDir):
-    """Hangul sets 0, 1 and 2 one after the other: 14,272 + 8,608 + 7,872 bytes."""
-    return b"".join(SetBytes(ReadSet(layout, directory), layout) for layout in range(3))
+    """Every Hangul set, one after the other."""
+    return b"".join(SetBytes(ReadSet(layout, directory), layout) for layout in range(len(GroupCounts)))

@@ -14,6 +14,7 @@ import sys
 
 Here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, Here)
+import font_layout  # noqa: E402
 import hangul_rules as rules  # noqa: E402
 import hangul_sets  # noqa: E402
 from hangul_canvas import Canvas, DrawText, ToJohab, SpecialGlyphs, CellPaper, OldPaper, Ink, Label, SamplePaper  # noqa: E402
@@ -52,9 +53,9 @@ PageCells = 39
 
 
 def PieceSheet(layout, pieces, path):
-    counts = rules.GroupCounts[layout]
+    counts = font_layout.GroupCounts[layout]
     step = 16 * Zoom + Gap
-    columns = max(rules.PiecesPerGroup)
+    columns = max(font_layout.PiecesPerGroup)
     width = LabelWidth + columns * step + Gap
     height = 28 + sum(counts) * step + 3 * (20 + step // 2)
     canvas = Canvas(width, height)
@@ -62,13 +63,13 @@ def PieceSheet(layout, pieces, path):
                 % ((layout,) + counts), 1, Ink)
     y = 28
     for kind in range(3):
-        canvas.Text(Gap, y, rules.Kinds[kind] + "s", 1, Label)
-        for n in range(rules.PiecesPerGroup[kind]):
+        canvas.Text(Gap, y, font_layout.Kinds[kind] + "s", 1, Label)
+        for n in range(font_layout.PiecesPerGroup[kind]):
             canvas.Text(LabelWidth + n * step + (8 if n < 10 else 0), y, str(n), 1, Label)
         y += 20
         for group in range(counts[kind]):
-            canvas.Text(Gap, y + 8, "%s %d" % (rules.Kinds[kind][:7], group), 1, Label)
-            for n in range(rules.PiecesPerGroup[kind]):
+            canvas.Text(Gap, y + 8, "%s %d" % (font_layout.Kinds[kind][:7], group), 1, Label)
+            for n in range(font_layout.PiecesPerGroup[kind]):
                 paper = OldPaper if n >= rules.ModernCounts[kind] else CellPaper
                 canvas.Cell(LabelWidth + n * step, y, pieces[(kind, group, n)], Zoom, Ink, paper=paper)
             y += step
@@ -82,8 +83,8 @@ def SamplePage(sets, path):
     blockHeight = 24 + len(SampleLines) * lineHeight
     canvas = Canvas(640 * Zoom, (blockHeight * 3 + 8) * Zoom, SamplePaper)
     y = 4 * Zoom
-    for layout in range(3):
-        canvas.Text(8 * Zoom, y, "Hangul set %d (%d x %d x %d)" % ((layout,) + rules.GroupCounts[layout]), Zoom, Label)
+    for layout in range(font_layout.HangulSetCount):
+        canvas.Text(8 * Zoom, y, "Hangul set %d (%d x %d x %d)" % ((layout,) + font_layout.GroupCounts[layout]), Zoom, Label)
         y += 24 * Zoom
         for line in SampleLines:
             DrawText(canvas, 8 * Zoom, y, ToJohab(line), sets[layout], layout, Zoom, Ink, special)
@@ -120,7 +121,7 @@ def TextPage(layout, pieces, path):
     lineHeight = 20
     lines = [line for paragraph in ReadText() for line in Wrap(paragraph) + [""]] + [HardSyllables]
     canvas = Canvas(640 * Zoom, (32 + len(lines) * lineHeight + 8) * Zoom, SamplePaper)
-    canvas.Text(8 * Zoom, 4 * Zoom, "Hangul set %d (%d x %d x %d)" % ((layout,) + rules.GroupCounts[layout]), Zoom, Label)
+    canvas.Text(8 * Zoom, 4 * Zoom, "Hangul set %d (%d x %d x %d)" % ((layout,) + font_layout.GroupCounts[layout]), Zoom, Label)
     y = 32 * Zoom
     for line in lines:
         for sign, code in TextSigns.items():
@@ -135,11 +136,11 @@ def main(argv=None):
     parser.add_argument("--out-dir", default=DocsDir)
     args = parser.parse_args(argv)
     os.makedirs(args.out_dir, exist_ok=True)
-    sets = [hangul_sets.ReadSet(layout) for layout in range(3)]
-    for layout in range(3):
+    sets = [hangul_sets.ReadSet(layout) for layout in range(font_layout.HangulSetCount)]
+    for layout in range(font_layout.HangulSetCount):
         PieceSheet(layout, sets[layout], os.path.join(args.out_dir, "hangul-set%d.png" % layout))
     SamplePage(sets, os.path.join(args.out_dir, "hangul-sample.png"))
-    for layout in range(3):
+    for layout in range(font_layout.HangulSetCount):
         TextPage(layout, sets[layout], os.path.join(args.out_dir, "hangul-text-set%d.png" % layout))
 
 

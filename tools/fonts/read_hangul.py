@@ -40,6 +40,7 @@ from concurrent.futures import ThreadPoolExecutor
 Here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, Here)
 sys.path.insert(0, os.path.join(Here, "..", "pylib"))
+import font_layout  # noqa: E402
 import hangul_measures as measures  # noqa: E402
 import hangul_rules as rules  # noqa: E402
 import hangul_sets  # noqa: E402
@@ -87,11 +88,11 @@ def SetFaces(directory):
     """{face: function code point -> 16 rows} for sets 0-2, from the delivered bytes."""
     data = hangul_sets.build_hangul_sets(directory)
     faces, at = {}, 0
-    for layout in range(3):
+    for layout in range(font_layout.HangulSetCount):
         pieces = {}
         for key in hangul_sets.PieceOrder(layout):
             pieces[key] = [data[at + 2 * r] << 8 | data[at + 2 * r + 1] for r in range(16)]
-            at += hangul_sets.PieceBytes
+            at += font_layout.Glyph16Bytes
         faces["set%d" % layout] = (lambda p, l: lambda cp: rules.Compose(p, l, *rules.SyllableJamo(cp)))(pieces, layout)
     return faces
 

@@ -3,7 +3,6 @@
     python3 -m unittest discover -s tools/fonts -p "test_*.py"
 """
 import os
-import re
 import sys
 import unittest
 
@@ -11,13 +10,12 @@ Here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, Here)
 import bold_hangul  # noqa: E402
 import draw_hangul  # noqa: E402
+import font_layout  # noqa: E402
 import hangul_measures as measures  # noqa: E402
 import hangul_rules as rules  # noqa: E402
 import hangul_sets  # noqa: E402
 import read_hangul  # noqa: E402
 from hangul_rules import CellToInt  # noqa: E402
-
-HeaderPath = os.path.join(Here, "..", "..", "providers", "font_data.h")
 
 
 class JohabRules(unittest.TestCase):
@@ -44,7 +42,7 @@ class JohabRules(unittest.TestCase):
                 self.assertEqual(groups[2], gF, text)
 
     def test_any_code_stays_inside_the_layout(self):
-        for layout, counts in enumerate(rules.GroupCounts):
+        for layout, counts in enumerate(font_layout.GroupCounts):
             for i in range(32):
                 for m in range(32):
                     for f in range(32):
@@ -52,21 +50,13 @@ class JohabRules(unittest.TestCase):
                         for kind, (value, group) in enumerate(zip((I, M, F), rules.Groups(layout, I, M, F))):
                             if value:
                                 self.assertLess(group, counts[kind])
-                                self.assertLessEqual(value, rules.PiecesPerGroup[kind])
+                                self.assertLessEqual(value, font_layout.PiecesPerGroup[kind])
 
 
 class SetFiles(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.sets = [hangul_sets.ReadSet(layout) for layout in range(3)]
-
-    def test_sizes_match_the_header(self):
-        with open(HeaderPath) as f:
-            header = dict(re.findall(r"constexpr uint16_t (\w+) = (\d+);", f.read()))
-        data = hangul_sets.build_hangul_sets()
-        for layout in range(3):
-            self.assertEqual(int(header["HangulSet%dSize" % layout]), hangul_sets.SetSizes[layout])
-        self.assertEqual(int(header["SymbolSetOffset"]), len(data))
+        cls.sets = [hangul_sets.ReadSet(layout) for layout in range(font_layout.HangulSetCount)]
 
     def test_no_modern_or_old_piece_is_blank(self):
         for layout, pieces in enumerate(self.sets):
@@ -95,7 +85,7 @@ class EverySyllableDistinct(unittest.TestCase):
 
     def test_sets(self):
         ks = measures.KsSyllables()
-        for layout in range(3):
+        for layout in range(font_layout.HangulSetCount):
             cells = measures.ComposeAll(hangul_sets.ReadSet(layout), layout)
             self.assertEqual(measures.IdenticalGroups(cells), [], "set %d" % layout)
             distance, pairs = measures.SmallestDistance(cells, ks)
@@ -197,7 +187,7 @@ class LetterSheets(unittest.TestCase):
             pieces = draw_hangul.DrawSet(layout, draw_hangul.ReadLetters(layout))
             for kind in range(3):
                 for n in range(rules.ModernCounts[kind]):
-                    shapes = {Normal(pieces[(kind, g, n)]) for g in range(rules.GroupCounts[layout][kind])}
+                    shapes = {Normal(pieces[(kind, g, n)]) for g in range(font_layout.GroupCounts[layout][kind])}
                     self.assertEqual(len(shapes), 1, (layout, kind, n))
 
 
