@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -252,6 +255,40 @@ TEST_F(TextTest, PieceAddressesFollowEachLayout) {
         }
     EXPECT_EQ(offset, 0x10 + HangulSets[layout].size) << "layout " << layout;
   }
+}
+
+// The font tools compose syllables with their own copy of the rules (tools/fonts/
+// hangul_rules.py); the build writes the pieces they take for every two-byte code and
+// layout, which must be the pieces drawn here. The special codes are not theirs.
+TEST_F(TextTest, EveryCodeTakesThePiecesThatTheFontToolsComposeItFrom) {
+  constexpr int Codes = 0x8000, CellsAScreen = 40 * 25, BytesACode = 6;
+  std::ifstream in(PC_RULES_PIECES, std::ios::binary);
+  std::vector<uint8_t> rules((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(rules.size(), size_t(HangulLayoutCount) * Codes * BytesACode) << PC_RULES_PIECES;
+  auto piece = [](const uint8_t* p) { return p[0] == 0xFF ? Piece{} : Piece{p[0], p[1]}; };
+  int wrong = 0;
+  for (int16_t layout = 0; layout < HangulLayoutCount; ++layout) {
+    FillPieces(layout);
+    SetupFontTables();
+    for (int start = 0; start < Codes; start += CellsAScreen) {
+      int count = std::min(CellsAScreen, Codes - start);
+      for (int i = 0; i < count; ++i)
+        DrawHangul(int16_t(i % 40 * 16), int16_t(i / 40 * 16), uint8_t((0x8000 + start + i) >> 8),
+                   uint8_t(start + i), layout, 2);
+      test::Screen s = Now();
+      for (int i = 0; i < count; ++i) {
+        int code = 0x8000 + start + i;
+        if (code >> 8 == 0xD4 && (code & 0xFF) >= 0x80) continue;
+        const uint8_t* p = &rules[(size_t(layout) * Codes + code - 0x8000) * BytesACode];
+        Composition tools{piece(p), piece(p + 2), piece(p + 4)};
+        Composition drawn = Decode(CellOf(s, i % 40 * 2, i / 40 * 16));
+        if (drawn != tools && ++wrong <= 3)
+          ADD_FAILURE() << "layout " << layout << " code " << std::hex << code << ": drawn "
+                        << ::testing::PrintToString(drawn) << ", the tools' " << ::testing::PrintToString(tools);
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "codes that the font tools compose from other pieces";
 }
 
 // ---- cells of 8x16 --------------------------------------------------------------------

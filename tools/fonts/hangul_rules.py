@@ -1,8 +1,17 @@
 """How the text renderer turns a Johab code into pieces and variant groups.
 
-A mirror of the renderer's tables in Python, so the fitting, measuring and
-sheet tools compose syllables exactly as setup does on screen.
+The renderer's tables in Python, so that the fitting, measuring and sheet tools
+compose syllables exactly as setup does on screen. The host tests hold them to
+the renderer over every two-byte code and layout: the build writes what these
+rules pick for each,
+
+    python3 tools/fonts/hangul_rules.py --pieces-out FILE
+
+and the renderer must draw each code from those pieces.
 """
+import argparse
+
+import font_layout
 
 # Johab 5-bit field -> piece number + 1 (0: no piece).
 InitialTable = [20, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
@@ -97,3 +106,30 @@ def CellToInt(rows):
 
 def IntToCell(value):
     return [value >> 16 * (15 - r) & 0xFFFF for r in range(16)]
+
+
+NoPiece = 0xFF
+
+
+def PiecesOfEveryCode():
+    """For each layout, then each code 0x8000-0xFFFF: the group and piece of its
+    initial, vowel and final, NoPiece twice for an absent one (6 bytes a code)."""
+    out = bytearray()
+    for layout in range(font_layout.HangulSetCount):
+        for code in range(0x8000, 0x10000):
+            uses = {kind: (group, piece) for kind, group, piece in Uses(layout, *DecodeJohab(code >> 8, code & 0xFF))}
+            for kind in range(3):
+                out += bytes(uses.get(kind, (NoPiece, NoPiece)))
+    return bytes(out)
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Writes the pieces these rules compose every two-byte code from.")
+    parser.add_argument("--pieces-out", required=True, help="the file to write")
+    args = parser.parse_args(argv)
+    with open(args.pieces_out, "wb") as f:
+        f.write(PiecesOfEveryCode())
+
+
+if __name__ == "__main__":
+    main()

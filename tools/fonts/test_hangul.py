@@ -1,4 +1,5 @@
-"""Checks of the Hangul piece data and of the tools' copy of the renderer rules.
+"""Checks of the Hangul piece data and of the tools' copy of the renderer rules (the
+host tests hold the rules to the renderer for every two-byte code).
 
     python3 -m unittest discover -s tools/fonts -p "test_*.py"
 """
