@@ -53,7 +53,7 @@ class OdamiFntTest : public test::MachineTest {
 
 TEST_F(OdamiFntTest, TheSetCodeChoosesWhatIsCopiedAndWhere) {
   struct Case {
-    const char* code;
+    std::string code;
     int hangul;  // -1: no Hangul copy
     bool symbols;
     int latin;  // -1: no Latin copy
@@ -62,11 +62,11 @@ TEST_F(OdamiFntTest, TheSetCodeChoosesWhatIsCopiedAndWhere) {
       {"HSEG00", 0, true, 0, true},
       {"HSEG10", 1, true, 0, true},
       {"H---2-", 2, false, -1, false},
-      {"H---3-", 0, false, -1, false},  // one past the stored sets
+      {std::string("H---") + char('0' + HangulLayoutCount) + "-", 0, false, -1, false},  // one past the sets
       {"H---7-", 0, false, -1, false},
       {"H---x-", 0, false, -1, false},
       {"--E-03", -1, false, 3, false},
-      {"--E-04", -1, false, 0, false},
+      {std::string("--E-0") + char('0' + LatinSetCount), -1, false, 0, false},
       {"--E-09", -1, false, 0, false},
       {"-S-G--", -1, true, -1, true},
       {"hseg00", -1, false, -1, false},
