@@ -10,6 +10,7 @@ rules pick for each,
 and the renderer must draw each code from those pieces.
 """
 import argparse
+import sys
 
 import font_layout
 
@@ -127,6 +128,9 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description="Writes the pieces these rules compose every two-byte code from.")
     parser.add_argument("--pieces-out", required=True, help="the file to write")
     args = parser.parse_args(argv)
+    if len(VariantTable) != font_layout.HangulSetCount:
+        sys.exit("hangul_rules.py: VariantTable has %d rows for the %d Hangul sets of font_layout.py"
+                 % (len(VariantTable), font_layout.HangulSetCount))
     with open(args.pieces_out, "wb") as f:
         f.write(PiecesOfEveryCode())
 
