@@ -48,6 +48,10 @@ uint8_t SegmentPeek8(uint16_t base, uint16_t offset);
 uint32_t SegmentPeek32(uint16_t base, uint16_t offset);  // little-endian
 void SegmentPoke8(uint16_t base, uint16_t offset, uint8_t value);
 void SegmentPoke16(uint16_t base, uint16_t offset, uint16_t value);
+// The byte combined with value in place: one read and one write, one instruction on DOS.
+void SegmentOr8(uint16_t base, uint16_t offset, uint8_t value);
+void SegmentAnd8(uint16_t base, uint16_t offset, uint8_t value);
+void SegmentXor8(uint16_t base, uint16_t offset, uint8_t value);
 #endif
 
 void FarCopyIn(void* dst, FarPtr src, uint16_t count);         // far -> near

@@ -24,34 +24,50 @@ inline void FarPoke16(FarPtr p, uint16_t value) {
   asm volatile("movw %0, %%fs\n\tmovw %2, %%fs:(%1)" : : "r"(p.seg), "b"(p.off), "r"(value) : "memory");
 }
 
-// A walk's access as the near byte at base + offset, so that the compiler folds the
-// walk's steps into the instruction's displacement; the FS prefix makes it far.
-template <typename T>
-inline T& SegmentCell(uint16_t base, uint16_t offset) {
-  return *reinterpret_cast<T*>(static_cast<uintptr_t>(base) + offset);
-}
+// A walk's access is FS:[BX + offset] in 16-bit addressing: an offset that the compiler
+// knows (every step of an unrolled walk) becomes the instruction's displacement, any
+// other is added into BX. Within the segment, as the walks keep to it.
+#define PC_WALK_DISPLACEMENT(offset) (__builtin_constant_p(offset) ? (offset) : 0)
+#define PC_WALK_BASE(base, offset) "b"(static_cast<uint16_t>((base) + (offset) - PC_WALK_DISPLACEMENT(offset)))
+#define PC_WALK_OFFSET(offset) "i"(PC_WALK_DISPLACEMENT(offset))
 
 inline void UseSegment(uint16_t segment) { asm volatile("movw %0, %%fs" : : "rm"(segment) : "memory"); }
 
 inline uint8_t SegmentPeek8(uint16_t base, uint16_t offset) {
   uint8_t v;
-  asm volatile("movb %%fs:%1, %0" : "=q"(v) : "m"(SegmentCell<uint8_t>(base, offset)) : "memory");
+  asm volatile("movb %%fs:%c2(%w1), %0" : "=q"(v) : PC_WALK_BASE(base, offset), PC_WALK_OFFSET(offset) : "memory");
   return v;
 }
 
 inline uint32_t SegmentPeek32(uint16_t base, uint16_t offset) {
   uint32_t v;
-  asm volatile("movl %%fs:%1, %0" : "=r"(v) : "m"(SegmentCell<uint32_t>(base, offset)) : "memory");
+  asm volatile("movl %%fs:%c2(%w1), %0" : "=r"(v) : PC_WALK_BASE(base, offset), PC_WALK_OFFSET(offset) : "memory");
   return v;
 }
 
 inline void SegmentPoke8(uint16_t base, uint16_t offset, uint8_t value) {
-  asm volatile("movb %1, %%fs:%0" : "+m"(SegmentCell<uint8_t>(base, offset)) : "qi"(value) : "memory");
+  asm volatile("movb %2, %%fs:%c1(%w0)" : : PC_WALK_BASE(base, offset), PC_WALK_OFFSET(offset), "qi"(value) : "memory");
 }
 
 inline void SegmentPoke16(uint16_t base, uint16_t offset, uint16_t value) {
-  asm volatile("movw %1, %%fs:%0" : "+m"(SegmentCell<uint16_t>(base, offset)) : "ri"(value) : "memory");
+  asm volatile("movw %2, %%fs:%c1(%w0)" : : PC_WALK_BASE(base, offset), PC_WALK_OFFSET(offset), "ri"(value) : "memory");
 }
+
+inline void SegmentOr8(uint16_t base, uint16_t offset, uint8_t value) {
+  asm volatile("orb %2, %%fs:%c1(%w0)" : : PC_WALK_BASE(base, offset), PC_WALK_OFFSET(offset), "qi"(value) : "memory");
+}
+
+inline void SegmentAnd8(uint16_t base, uint16_t offset, uint8_t value) {
+  asm volatile("andb %2, %%fs:%c1(%w0)" : : PC_WALK_BASE(base, offset), PC_WALK_OFFSET(offset), "qi"(value) : "memory");
+}
+
+inline void SegmentXor8(uint16_t base, uint16_t offset, uint8_t value) {
+  asm volatile("xorb %2, %%fs:%c1(%w0)" : : PC_WALK_BASE(base, offset), PC_WALK_OFFSET(offset), "qi"(value) : "memory");
+}
+
+#undef PC_WALK_OFFSET
+#undef PC_WALK_BASE
+#undef PC_WALK_DISPLACEMENT
 
 inline uint8_t InB(uint16_t port) {
   uint8_t v;

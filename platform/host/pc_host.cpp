@@ -19,8 +19,8 @@ uint16_t walkSegment;
 uint8_t Read8(FarPtr p) { return pc::BusRead8(FarLinear(p)); }
 void Write8(FarPtr p, uint8_t value) { pc::BusWrite8(FarLinear(p), value); }
 
-// A walk's byte. Past the segment's end the DOS build's access faults (a 32-bit offset
-// beyond 0xFFFF in real mode), so here it ends the program.
+// A walk's byte. Past the segment's end the DOS build's access would wrap to the
+// segment's start (16-bit addressing), so here it ends the program.
 FarPtr WalkByte(uint16_t base, uint16_t offset) {
   uint32_t at = uint32_t(base) + offset;
   if (at > 0xFFFF) {
@@ -68,6 +68,21 @@ void SegmentPoke8(uint16_t base, uint16_t offset, uint8_t value) { Write8(WalkBy
 void SegmentPoke16(uint16_t base, uint16_t offset, uint16_t value) {
   Write8(WalkByte(base, offset), static_cast<uint8_t>(value));
   Write8(WalkByte(base, offset + 1), static_cast<uint8_t>(value >> 8));
+}
+
+void SegmentOr8(uint16_t base, uint16_t offset, uint8_t value) {
+  FarPtr at = WalkByte(base, offset);
+  Write8(at, Read8(at) | value);
+}
+
+void SegmentAnd8(uint16_t base, uint16_t offset, uint8_t value) {
+  FarPtr at = WalkByte(base, offset);
+  Write8(at, Read8(at) & value);
+}
+
+void SegmentXor8(uint16_t base, uint16_t offset, uint8_t value) {
+  FarPtr at = WalkByte(base, offset);
+  Write8(at, Read8(at) ^ value);
 }
 
 void FarCopyIn(void* dst, FarPtr src, uint16_t count) {

@@ -50,8 +50,10 @@ class LineCursor {
   // The pixels of `mask` in the ink colour: set, or cleared in the inverse polarity.
   [[gnu::always_inline]] void Ink(int16_t column, uint8_t mask) const {
     auto at = static_cast<uint16_t>(column);
-    uint8_t old = SegmentPeek8(offset_, at);
-    SegmentPoke8(offset_, at, static_cast<uint8_t>(InverseVideo ? old & ~mask : old | mask));
+    if (InverseVideo)
+      SegmentAnd8(offset_, at, static_cast<uint8_t>(~mask));
+    else
+      SegmentOr8(offset_, at, mask);
   }
 
  private:
@@ -98,10 +100,13 @@ enum class Blend : uint8_t { Or, And, Xor };
 template <Blend B, uint16_t Lines = CellLines>
 void BlendCell(int16_t column, int16_t y, uint16_t pattern) {
   WalkCell<Lines>(column, y, [pattern](uint16_t base, uint16_t offset, uint16_t k) {
-    uint8_t value = static_cast<uint8_t>(k & 1 ? pattern >> 8 : pattern);
-    uint8_t old = SegmentPeek8(base, offset);
-    SegmentPoke8(base, offset,
-                 static_cast<uint8_t>(B == Blend::Or ? old | value : B == Blend::And ? old & value : old ^ value));
+    auto value = static_cast<uint8_t>(k & 1 ? pattern >> 8 : pattern);
+    if (B == Blend::Or)
+      SegmentOr8(base, offset, value);
+    else if (B == Blend::And)
+      SegmentAnd8(base, offset, value);
+    else
+      SegmentXor8(base, offset, value);
   });
 }
 
@@ -274,9 +279,9 @@ void DrawRow(int16_t left, int16_t right, int16_t y) {
 void InkDown(uint16_t at, uint16_t step, int16_t count, uint8_t mask) {
   if (InverseVideo) {
     auto keep = static_cast<uint8_t>(~mask);
-    for (; count > 0; --count, at = static_cast<uint16_t>(at + step)) SegmentPoke8(at, 0, SegmentPeek8(at, 0) & keep);
+    for (; count > 0; --count, at = static_cast<uint16_t>(at + step)) SegmentAnd8(at, 0, keep);
   } else {
-    for (; count > 0; --count, at = static_cast<uint16_t>(at + step)) SegmentPoke8(at, 0, SegmentPeek8(at, 0) | mask);
+    for (; count > 0; --count, at = static_cast<uint16_t>(at + step)) SegmentOr8(at, 0, mask);
   }
 }
 
