@@ -53,7 +53,7 @@ const uint8_t* GlyphBytes() { return reinterpret_cast<const uint8_t*>(GlyphBuffe
 
 // Builds the syllable's cell in GlyphBuffer: initial, vowel and final piece, the first
 // present one copied and the others ORed over it. A code without any piece is a blank.
-[[gnu::flatten]] void ComposeSyllable(uint8_t first, uint8_t second, int16_t layout) {
+[[gnu::flatten, gnu::noinline]] void ComposeSyllable(uint8_t first, uint8_t second, int16_t layout) {
   auto code = static_cast<uint16_t>((first & 0x7F) << 8 | second);
   uint8_t piece[3] = {InitialTable[code >> 10], MedialTable[code >> 5 & 0x1F], FinalTable[second & 0x1F]};
   const uint8_t* variant = VariantTable[layout];
