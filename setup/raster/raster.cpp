@@ -4,51 +4,58 @@
 
 namespace {
 
-constexpr uint16_t PlanarSegment = 0xA000;
-constexpr uint16_t BankedSegment = 0xB800;
 constexpr uint16_t LineBytes = 80;
 constexpr uint16_t BankBytes = 0x2000;
-constexpr uint16_t BankCount = 4;
 
-constexpr uint16_t NormalBankBase[4] = {0x0000, 0x2000, 0x4000, 0x6000};
-constexpr uint16_t NormalBankStep[6] = {0x2000, 0x2000, 0x2000, 0xA050, 0x2000, 0x2000};
+// From a line of phase k % 4 to the next one down: to the next phase's line, or from
+// phase 3 to phase 0 of the next row unit. Six entries, so that a cell from any phase
+// steps through four phases without wrapping the index.
+constexpr SurfaceLayout WithLineSteps(SurfaceLayout layout) {
+  for (uint16_t k = 0; k < 6; ++k)
+    layout.lineStep[k] = static_cast<uint16_t>(layout.phaseBase[(k + 1) % 4] - layout.phaseBase[k % 4] +
+                                               (k % 4 == 3 ? layout.rowBytes : 0));
+  return layout;
+}
+
+constexpr SurfaceLayout PlanarLayout =
+    WithLineSteps({0xA000, 4 * LineBytes, {0, LineBytes, 2 * LineBytes, 3 * LineBytes}, {}, LineBytes, 1, 4});
+constexpr SurfaceLayout BankedLayout =
+    WithLineSteps({0xB800, LineBytes, {0, BankBytes, 2 * BankBytes, 3 * BankBytes}, {}, BankBytes, 4, 1});
 // AdapterId 9 keeps lines 4r + 1 and 4r + 2 in each other's banks.
-constexpr uint16_t AlternateBankBase[4] = {0x0000, 0x4000, 0x2000, 0x6000};
-constexpr uint16_t AlternateBankStep[6] = {0x4000, 0xE000, 0x4000, 0xA050, 0x4000, 0xE000};
+constexpr SurfaceLayout AlternateBankedLayout =
+    WithLineSteps({0xB800, LineBytes, {0, 2 * BankBytes, BankBytes, 3 * BankBytes}, {}, BankBytes, 4, 1});
+static_assert(PlanarLayout.lineStep[3] == LineBytes && BankedLayout.lineStep[3] == 0xA050 &&
+              AlternateBankedLayout.lineStep[1] == 0xE000);
+
+uint16_t LineOffset(int16_t y) {
+  return static_cast<uint16_t>(activeSurface.phaseBase[y & 3] + (y >> 2) * activeSurface.rowBytes);
+}
 
 // The scan line that a line drawing is on, carried from line to line without
 // recomputing; its segment is the walk's (UseSegment) from construction on.
 class LineCursor {
  public:
-  LineCursor(int16_t y, bool down) : down_(down) {
-    if (PlanarFlag) {
-      segment_ = PlanarSegment;
-      offset_ = static_cast<uint16_t>(y * LineBytes);
-    } else {
-      segment_ = BankedSegment;
-      offset_ = static_cast<uint16_t>(BankBase[y & 3] + (y >> 2) * LineBytes);
-      // Counted in the direction of travel: both step tables read the same backwards
-      // (entry 0 equals entry 2), so subtracting them walks up.
-      phase_ = static_cast<uint16_t>(down ? y & 3 : 3 - (y & 3));
-    }
-    UseSegment(segment_);
+  // Counted in the direction of travel: the step tables read the same backwards (entry
+  // 0 equals entry 2), so subtracting them walks up.
+  LineCursor(int16_t y, bool down)
+      : offset_(LineOffset(y)), phase_(static_cast<uint16_t>(down ? y & 3 : 3 - (y & 3))), down_(down) {
+    UseSegment(activeSurface.segment);
   }
 
-  [[gnu::always_inline]] void Move() {
-    uint16_t step = LineBytes;
-    if (!PlanarFlag) {
-      step = BankStep[phase_];
-      phase_ = (phase_ + 1) & 3;
-    }
+  void Move() {
+    uint16_t step = activeSurface.lineStep[phase_];
+    phase_ = (phase_ + 1) & 3;
     offset_ = static_cast<uint16_t>(down_ ? offset_ + step : offset_ - step);
   }
 
-  [[gnu::always_inline]] FarPtr At(int16_t column) const { return MakeFar(segment_, static_cast<uint16_t>(offset_ + column)); }
+  FarPtr At(int16_t column) const {
+    return MakeFar(activeSurface.segment, static_cast<uint16_t>(offset_ + column));
+  }
 
-  [[gnu::always_inline]] void Plot(int16_t x) { Ink(x >> 3, static_cast<uint8_t>(0x80 >> (x & 7))); }
+  void Plot(int16_t x) { Ink(x >> 3, static_cast<uint8_t>(0x80 >> (x & 7))); }
 
   // The pixels of `mask` in the ink colour: set, or cleared in the inverse polarity.
-  [[gnu::always_inline]] void Ink(int16_t column, uint8_t mask) const {
+  void Ink(int16_t column, uint8_t mask) const {
     auto at = static_cast<uint16_t>(column);
     if (InverseVideo)
       SegmentAnd8(offset_, at, static_cast<uint8_t>(~mask));
@@ -57,35 +64,34 @@ class LineCursor {
   }
 
  private:
-  uint16_t segment_;
   uint16_t offset_;
-  uint16_t phase_ = 0;
+  uint16_t phase_;
   bool down_;
 };
 
 constexpr uint16_t CellLines = 16;
 
 // The sixteen lines of a cell (or the first 8, a half cell), visit(base, offset, k) for
-// line y + k at base + offset of
-// the surface's segment, which the walk selects (UseSegment). On BankedSurface phase by
-// phase as the banks keep them: lines j, j + 4, j + 8 and j + 12 lie one bank line
-// apart and phase j + 1 begins one step after phase j. On PlanarSurface the phases are
-// simply consecutive lines, walked as such. Inlined into each operation and unrolled,
-// so every line's step is an instruction's displacement: these are the innermost loops
-// of all drawing.
+// line y + k at base + offset of the surface's segment, which the walk selects
+// (UseSegment). Where a row unit's lines lie in four banks, phase by phase as the banks
+// keep them: lines j, j + 4, j + 8 and j + 12 lie one bank line apart and phase j + 1
+// begins one step after phase j; where they follow each other, line by line. Inlined
+// into each operation and unrolled, so every line's step is an instruction's
+// displacement: these are the innermost loops of all drawing, and the one place that
+// tells the two forms apart.
 template <uint16_t Lines = CellLines, typename Visit>
 [[gnu::always_inline]] inline void WalkCell(int16_t column, int16_t y, Visit visit) {
-  if (PlanarFlag) {
-    UseSegment(PlanarSegment);
+  const SurfaceLayout& surface = activeSurface;
+  UseSegment(surface.segment);
+  if (surface.rowBytes != LineBytes) {
     auto at = static_cast<uint16_t>(y * LineBytes + column);
 #pragma GCC unroll 16
     for (uint16_t k = 0; k < Lines; ++k) visit(at, static_cast<uint16_t>(k * LineBytes), k);
     return;
   }
-  UseSegment(BankedSegment);
   uint16_t phase = y & 3;
-  auto at = static_cast<uint16_t>(BankBase[phase] + (y >> 2) * LineBytes + column);
-  const uint16_t* step = BankStep + phase;
+  auto at = static_cast<uint16_t>(surface.phaseBase[phase] + (y >> 2) * LineBytes + column);
+  const uint16_t* step = surface.lineStep + phase;
 #pragma GCC unroll 4
   for (uint16_t j = 0; j < 4; ++j) {
 #pragma GCC unroll 4
@@ -118,25 +124,23 @@ void StoreCell(int16_t column, int16_t y, const uint8_t* bytes) {
   });
 }
 
-// What the second header word of a save buffer holds for a height in row units.
-int16_t RunCount(int16_t height) { return PlanarFlag ? static_cast<int16_t>(height * 4) : height; }
+// What the second header word of a save buffer holds for a height in row units: the
+// lines of each run.
+int16_t RunCount(int16_t height) { return static_cast<int16_t>(height * activeSurface.runLines); }
 
-// A rectangle of row units, `count` of RunCount's units high, as runs of lines in the
-// order of a save buffer: on PlanarSurface one run of `count` scan lines; on
-// BankedSurface a run of `count` lines in each bank, the banks in address order, whose
-// lines a save buffer holds `width` bytes apart within each row unit's four.
-// visit(the run's first screen line, its first line's place in the buffer's bytes,
-// the buffer's stride, lines).
+// A rectangle of row units, `count` of RunCount's units high, as the surface's runs of
+// lines a line's bytes apart, in a save buffer's order (all its lines in one run, or a
+// run a bank in address order), which the buffer holds `runs * width` bytes apart.
+// visit(the run's first screen line, its first line's place in the buffer's bytes, the
+// buffer's stride, lines).
 template <typename Visit>
 void ForEachRun(int16_t column, int16_t row, uint16_t width, int16_t count, Visit visit) {
   if (count <= 0) return;
-  if (PlanarFlag) {
-    visit(MakeFar(PlanarSegment, static_cast<uint16_t>(row * 4 * LineBytes + column)), 0, width, count);
-    return;
-  }
-  for (uint16_t bank = 0; bank < BankCount; ++bank)
-    visit(MakeFar(BankedSegment, static_cast<uint16_t>(bank * BankBytes + row * LineBytes + column)),
-          static_cast<uint16_t>(bank * width), static_cast<uint16_t>(BankCount * width), count);
+  const SurfaceLayout& surface = activeSurface;
+  auto first = static_cast<uint16_t>(row * surface.rowBytes + column);
+  for (uint16_t run = 0; run < surface.runs; ++run)
+    visit(MakeFar(surface.segment, static_cast<uint16_t>(first + run * surface.unitLineStep)),
+          static_cast<uint16_t>(run * width), static_cast<uint16_t>(surface.runs * width), count);
 }
 
 // Moves the screen bytes of a rectangle to the save buffer (save) or back.
@@ -156,18 +160,11 @@ constexpr uint16_t RightMask[8] = {0x0000, 0x8080, 0xC0C0, 0xE0E0, 0xF0F0, 0xF8F
 
 }  // namespace
 
-uint16_t PlanarFlag = 0;
-// The normal order until SelectBankOrder says otherwise.
-uint16_t BankBase[4] = {NormalBankBase[0], NormalBankBase[1], NormalBankBase[2], NormalBankBase[3]};
-uint16_t BankStep[6] = {NormalBankStep[0], NormalBankStep[1], NormalBankStep[2],
-                        NormalBankStep[3], NormalBankStep[4], NormalBankStep[5]};
+SurfaceLayout activeSurface = BankedLayout;  // until SelectSurface says otherwise
 uint16_t InverseVideo = 0xFF;
 
-void SelectBankOrder(bool alternate) {
-  const uint16_t* base = alternate ? AlternateBankBase : NormalBankBase;
-  const uint16_t* step = alternate ? AlternateBankStep : NormalBankStep;
-  for (uint16_t i = 0; i < 4; ++i) BankBase[i] = base[i];
-  for (uint16_t i = 0; i < 6; ++i) BankStep[i] = step[i];
+void SelectSurface(bool planar, bool alternateBanks) {
+  activeSurface = planar ? PlanarLayout : alternateBanks ? AlternateBankedLayout : BankedLayout;
 }
 
 void FillCells(int16_t column, int16_t row, int16_t width, int16_t height, uint8_t fill) {
@@ -200,8 +197,8 @@ void ClearSavedCells(int16_t column, int16_t row, int16_t width, int16_t height,
     if (FarHolds(held, background, static_cast<uint16_t>(4 * stride))) continue;
     for (uint16_t line = 0; line < 4; ++line) {
       if (FarHolds(FarAdd(held, static_cast<uint16_t>(line * stride)), background, bytes)) continue;
-      FarFill(PlanarFlag ? MakeFar(PlanarSegment, static_cast<uint16_t>((4 * r + line) * LineBytes + column))
-                         : MakeFar(BankedSegment, static_cast<uint16_t>(line * BankBytes + r * LineBytes + column)),
+      FarFill(MakeFar(activeSurface.segment, static_cast<uint16_t>(r * activeSurface.rowBytes +
+                                                                  line * activeSurface.unitLineStep + column)),
               background, bytes);
     }
   }
@@ -285,33 +282,21 @@ void InkDown(uint16_t at, uint16_t step, int16_t count, uint8_t mask) {
   }
 }
 
-// A vertical line: one mask down the lines, without the slope's bookkeeping. On
-// BankedSurface bank by bank, each bank's lines of the span one bank line apart.
+// A vertical line: one mask down the lines, without the slope's bookkeeping, as runs
+// of lines a line's bytes apart (a save's runs): the whole span, or each bank's lines.
 void DrawColumn(int16_t x, int16_t top, int16_t bottom) {
   auto mask = static_cast<uint8_t>(0x80 >> (x & 7));
   auto column = static_cast<uint16_t>(x >> 3);
-  if (PlanarFlag) {
-    UseSegment(PlanarSegment);
-    InkDown(static_cast<uint16_t>(top * LineBytes + column), LineBytes, static_cast<int16_t>(bottom - top + 1), mask);
-    return;
-  }
-  UseSegment(BankedSegment);
-  for (int16_t y = top; y <= bottom && y < top + 4; ++y)
-    InkDown(static_cast<uint16_t>(BankBase[y & 3] + (y >> 2) * LineBytes + column), LineBytes,
-            static_cast<int16_t>((bottom - y) / 4 + 1), mask);
+  auto runs = static_cast<int16_t>(activeSurface.runs);
+  UseSegment(activeSurface.segment);
+  for (int16_t y = top; y <= bottom && y < top + runs; ++y)
+    InkDown(static_cast<uint16_t>(LineOffset(y) + column), LineBytes, static_cast<int16_t>((bottom - y) / runs + 1),
+            mask);
 }
 
-}  // namespace
-
-void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  if (y1 == y2) {
-    DrawRow(x1 < x2 ? x1 : x2, x1 < x2 ? x2 : x1, y1);
-    return;
-  }
-  if (x1 == x2) {
-    DrawColumn(x1, y1 < y2 ? y1 : y2, y1 < y2 ? y2 : y1);
-    return;
-  }
+// Any other line, point by point. setup draws none (its boxes and rules are horizontal
+// and vertical): compiled for size.
+[[gnu::cold]] void DrawSlope(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   int16_t sx = x1 > x2 ? -1 : 1;
   int16_t sy = y1 > y2 ? -1 : 1;
   auto dx = static_cast<int16_t>(x1 > x2 ? x1 - x2 : x2 - x1);
@@ -336,6 +321,17 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         line.Move();
     }
   }
+}
+
+}  // namespace
+
+void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  if (y1 == y2)
+    DrawRow(x1 < x2 ? x1 : x2, x1 < x2 ? x2 : x1, y1);
+  else if (x1 == x2)
+    DrawColumn(x1, y1 < y2 ? y1 : y2, y1 < y2 ? y2 : y1);
+  else
+    DrawSlope(x1, y1, x2, y2);
 }
 
 void DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

@@ -1,6 +1,6 @@
 // The one-bit, 640-pixel-wide raster every adapter shows, in one of two layouts:
 // PlanarSurface (A000, line y at y * 80, all four EGA planes written alike) or
-// BankedSurface (B800, four 8 KB banks, line y in bank BankBase[y & 3] at
+// BankedSurface (B800, four 8 KB banks, line y in the bank of its phase y & 3 at
 // (y >> 2) * 80). Coordinates: byte columns (8 pixels), row units (4 scan lines) and
 // pixels. Nothing clips: callers keep every coordinate on the screen.
 #pragma once
@@ -9,14 +9,27 @@
 
 #include "platform/pc.h"
 
+// The layout in use, as the operations walk it: line 4r + p begins at
+// phaseBase[p] + r * rowBytes.
+struct SurfaceLayout {
+  uint16_t segment;
+  uint16_t rowBytes;      // from a row unit to the next: 320, or 80 within a bank
+  uint16_t phaseBase[4];  // where row unit 0's line of each phase begins (its bank)
+  uint16_t lineStep[6];   // from a line of phase k % 4 to the next line down (mod 65,536)
+  // A row unit's lines in a save buffer's order: each unitLineStep after the one before
+  // (the next line, or the next bank), as `runs` runs of `runLines` lines a row unit
+  // (runs * runLines = 4): the rectangle's runs of lines that a save or fill moves.
+  uint16_t unitLineStep;
+  uint16_t runs;
+  uint16_t runLines;
+};
+
 // Set once while graphics mode is entered, fixed afterwards.
-extern uint16_t PlanarFlag;    // 1: PlanarSurface, 0: BankedSurface
-extern uint16_t BankBase[4];   // bank offset of each line phase
-extern uint16_t BankStep[6];   // offset step from a line of phase k % 4 to the next line
+extern SurfaceLayout activeSurface;
 extern uint16_t InverseVideo;  // display polarity and background fill byte (high byte 0)
 
-// Loads the normal bank order (false) or the alternate one (true).
-void SelectBankOrder(bool alternate);
+// PlanarSurface, or BankedSurface in the normal bank order or the alternate one.
+void SelectSurface(bool planar, bool alternateBanks);
 
 // Row-unit operations. A save buffer holds two header words (width, then the height in
 // row units on BankedSurface or in scan lines on PlanarSurface) and the screen bytes;

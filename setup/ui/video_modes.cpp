@@ -230,9 +230,9 @@ void EnterGraphicsMode(AdapterId id) {
   const Adapter& adapter = Adapters[id - 1];
   HoldBreakAndCriticalErrors();
   HerculesFlag = (adapter.traits & ProgramsHercules) != 0 ? 1 : 0;
-  PlanarFlag = (adapter.traits & Planar) != 0 ? 1 : 0;
+  bool planar = (adapter.traits & Planar) != 0;
+  SelectSurface(planar, (adapter.traits & AlternateBanks) != 0);
   InverseVideo = 0xFF;
-  SelectBankOrder((adapter.traits & AlternateBanks) != 0);
 
   if (HerculesFlag == 0) {
     SetVideoMode(adapter.biosMode, 1);
@@ -242,7 +242,7 @@ void EnterGraphicsMode(AdapterId id) {
     ProgramHercules(HerculesGraphicsTable);
   }
   if ((adapter.traits & ExtraPortByte) != 0) OutB(AdapterExtraPort, AdapterExtraByte);
-  if (PlanarFlag != 0) InverseVideo = 0x00;
+  if (planar) InverseVideo = 0x00;
   if ((adapter.traits & CyanPalette) != 0) {
     SetPaletteRegister(0, 3);
     SetPaletteRegister(15, 0);
@@ -250,7 +250,7 @@ void EnterGraphicsMode(AdapterId id) {
   }
   // The screen to the background, where the mode set has not left it so already: the
   // BIOS has cleared it to 0, the planar adapters' background.
-  if (PlanarFlag == 0) FillCells(0, 0, 80, ScreenRowUnits, static_cast<uint8_t>(InverseVideo));
+  if (!planar) FillCells(0, 0, 80, ScreenRowUnits, static_cast<uint8_t>(InverseVideo));
 }
 
 void RestoreTextMode() {

@@ -19,7 +19,8 @@ namespace {
 
 // Which screen byte a linear address is, on the surface in use; false off the screen.
 bool ScreenPosition(uint32_t linear, int* column, int* line) {
-  if (PlanarFlag) {
+  bool planar = activeSurface.segment == 0xA000;
+  if (planar) {
     if (linear < 0xA0000 || linear >= 0xA0000 + 32000) return false;
     *line = static_cast<int>((linear - 0xA0000) / 80);
     *column = static_cast<int>((linear - 0xA0000) % 80);
@@ -29,7 +30,7 @@ bool ScreenPosition(uint32_t linear, int* column, int* line) {
   uint32_t bank = (linear - 0xB8000) & ~0x1FFFu, inBank = (linear - 0xB8000) & 0x1FFFu;
   if (inBank >= 8000) return false;
   int phase = 0;
-  while (BankBase[phase] != bank) ++phase;
+  while (activeSurface.phaseBase[phase] != bank) ++phase;
   *line = static_cast<int>(inBank / 80 * 4) + phase;
   *column = static_cast<int>(inBank % 80);
   return true;
@@ -41,7 +42,7 @@ void AllowFonts(const fuzz::ParentFonts& fonts, uint32_t hangulBytes) {
   fuzz::Allow({fonts.blocks.hangul, hangulBytes, fuzz::Access::Read, "the layout's part of font block 1"});
   fuzz::Allow({fonts.blocks.latin, LatinBlockSize, fuzz::Access::Read, "font block 2"});
   fuzz::Allow({fonts.blocks.special, SpecialBlockSize, fuzz::Access::Read, "font block 3"});
-  if (PlanarFlag)
+  if (activeSurface.segment == 0xA000)
     fuzz::Allow({MakeFar(0xA000, 0), 32000, fuzz::Access::ReadWrite, "the planar screen"});
   else
     for (uint16_t bank = 0; bank < 4; ++bank)
@@ -65,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WatchBus(false);
 
   uint8_t mode = data[0];
-  PlanarFlag = mode & 1;
-  SelectBankOrder((mode & 2) != 0);
+  SelectSurface((mode & 1) != 0, (mode & 2) != 0);
   InverseVideo = mode & 4 ? 0xFF : 0x00;
   auto x = static_cast<int16_t>((data[1] | data[2] << 8) % 640);
   auto y = static_cast<int16_t>((data[3] | data[4] << 8) % (400 - 15));

@@ -43,8 +43,7 @@ inline pc::Region VideoRegion(const Surface& s) { return s.planar ? pc::Region::
 
 // Selects the surface for the raster operations, as InitGraphics does.
 inline void UseSurface(const Surface& s, uint8_t inverse) {
-  PlanarFlag = s.planar ? 1 : 0;
-  SelectBankOrder(s.alternate);
+  SelectSurface(s.planar, s.alternate);
   InverseVideo = inverse;
 }
 

@@ -168,10 +168,10 @@ TEST_P(GraphicsModeTest, EntersTheAdaptersModeWithItsLayoutAndPolarity) {
   EnterGraphicsMode(c.id);
 
   EXPECT_EQ(configRecord.adapter, c.id);
-  EXPECT_EQ(PlanarFlag, c.planar ? 1 : 0);
+  EXPECT_EQ(activeSurface.segment, c.planar ? 0xA000 : 0xB800);
   EXPECT_EQ(HerculesFlag, c.id == 1 ? 1 : 0);
   EXPECT_EQ(InverseVideo, c.planar ? 0x00 : 0xFF);
-  EXPECT_EQ(BankBase[1], c.alternate ? 0x4000 : 0x2000);
+  EXPECT_EQ(activeSurface.phaseBase[1], c.planar ? 80 : c.alternate ? 0x4000 : 0x2000);
   EXPECT_EQ(m.memory[pc::BiosData(0x49)], c.id == 1 ? 3 : c.biosMode) << "the BIOS mode";
   if (c.id != 1) {
     EXPECT_EQ(SavedVideoMode, 3);
