@@ -235,7 +235,9 @@ void RedrawText(int16_t x, int16_t y, const char* text, int16_t shownX, const ch
   TextCells old(shownX, shown);
   TextCell was{}, cell;
   bool more = old.Next(&was);
+  auto from = static_cast<int16_t>(x >> 3), to = from;  // the columns `text` covers
   for (TextCells cells(x, text); cells.Next(&cell);) {
+    to = static_cast<int16_t>(cell.column + cell.columns);
     while (more && was.column < cell.column) more = old.Next(&was);
     if (more && was == cell) continue;  // the same character in the same place
     bool wide = Compose(cell) == GlyphWords16;
@@ -245,11 +247,9 @@ void RedrawText(int16_t x, int16_t y, const char* text, int16_t shownX, const ch
     PutComposed(cell, y);
   }
   // What `text` does not cover of the shown text goes back to the background.
-  if (shown == nullptr) return;
-  auto from = static_cast<int16_t>(x >> 3), to = TextCells::End(x, text);
   for (int16_t column = shownFrom; column < shownTo; ++column) {
     if (column >= from && column < to) continue;
-    for (uint16_t& word : GlyphBuffer) word = static_cast<uint16_t>(InverseVideo * 0x0101);
+    for (uint16_t i = 0; i < GlyphWords8; ++i) GlyphBuffer[i] = static_cast<uint16_t>(InverseVideo * 0x0101);
     PutGlyph8(column, y, GlyphBytes());
   }
 }

@@ -116,14 +116,6 @@ void BlendCell(int16_t column, int16_t y, uint16_t pattern) {
   });
 }
 
-// Line k of the cell takes bytes[k * Spacing].
-template <uint16_t Spacing>
-void StoreCell(int16_t column, int16_t y, const uint8_t* bytes) {
-  WalkCell(column, y, [bytes](uint16_t base, uint16_t offset, uint16_t k) {
-    SegmentPoke8(base, offset, bytes[k * Spacing]);
-  });
-}
-
 // What the second header word of a save buffer holds for a height in row units: the
 // lines of each run.
 int16_t RunCount(int16_t height) { return static_cast<int16_t>(height * activeSurface.runLines); }
@@ -134,18 +126,20 @@ int16_t RunCount(int16_t height) { return static_cast<int16_t>(height * activeSu
 // visit(the run's first screen line, its first line's place in the buffer's bytes, the
 // buffer's stride, lines).
 template <typename Visit>
-void ForEachRun(int16_t column, int16_t row, uint16_t width, int16_t count, Visit visit) {
+[[gnu::always_inline]] inline void ForEachRun(int16_t column, int16_t row, uint16_t width, int16_t count, Visit visit) {
   if (count <= 0) return;
   const SurfaceLayout& surface = activeSurface;
-  auto first = static_cast<uint16_t>(row * surface.rowBytes + column);
-  for (uint16_t run = 0; run < surface.runs; ++run)
-    visit(MakeFar(surface.segment, static_cast<uint16_t>(first + run * surface.unitLineStep)),
-          static_cast<uint16_t>(run * width), static_cast<uint16_t>(surface.runs * width), count);
+  auto stride = static_cast<uint16_t>(surface.runs * width);
+  FarPtr screen = MakeFar(surface.segment, static_cast<uint16_t>(row * surface.rowBytes + column));
+  for (uint16_t inBuffer = 0; inBuffer < stride; inBuffer = static_cast<uint16_t>(inBuffer + width)) {
+    visit(screen, inBuffer, stride, count);
+    screen = FarAdd(screen, surface.unitLineStep);
+  }
 }
 
 // Moves the screen bytes of a rectangle to the save buffer (save) or back.
 void CopyRuns(int16_t column, int16_t row, uint16_t width, int16_t count, FarPtr buffer, bool save) {
-  ForEachRun(column, row, width, count, [&](FarPtr screen, uint16_t inBuffer, uint16_t stride, uint16_t lines) {
+  ForEachRun(column, row, width, count, [=](FarPtr screen, uint16_t inBuffer, uint16_t stride, uint16_t lines) {
     FarPtr saved = FarAdd(buffer, static_cast<uint16_t>(4 + inBuffer));
     if (save)
       FarCopyLines(saved, stride, screen, LineBytes, width, lines);
@@ -214,7 +208,9 @@ void AndHalfCellPattern(int16_t column, int16_t y, uint16_t pattern) {
   BlendCell<Blend::And, CellLines / 2>(column, y, pattern);
 }
 
-void PutGlyph8(int16_t column, int16_t y, const uint8_t* glyph) { StoreCell<1>(column, y, glyph); }
+void PutGlyph8(int16_t column, int16_t y, const uint8_t* glyph) {
+  WalkCell(column, y, [glyph](uint16_t base, uint16_t offset, uint16_t k) { SegmentPoke8(base, offset, glyph[k]); });
+}
 
 void PutGlyph16(int16_t column, int16_t y, const uint8_t* glyph) {
   WalkCell(column, y, [glyph](uint16_t base, uint16_t offset, uint16_t k) {
@@ -224,8 +220,12 @@ void PutGlyph16(int16_t column, int16_t y, const uint8_t* glyph) {
   });
 }
 
+// Seldom drawn (setup draws a half cell only at the screen's right edge): its bytes
+// gathered for PutGlyph8's walk rather than a walk of its own.
 void PutGlyphHalf(int16_t column, int16_t y, const uint8_t* glyph, int16_t half) {
-  StoreCell<2>(column, y, glyph + half);
+  uint8_t bytes[CellLines];
+  for (uint16_t k = 0; k < CellLines; ++k) bytes[k] = glyph[2 * k + half];
+  PutGlyph8(column, y, bytes);
 }
 
 void InvertCells(int16_t x, int16_t y, int16_t count) {
