@@ -51,6 +51,24 @@ TEST_F(SeamTest, AWalkKeepsItsSegmentUntilAFarByteOrWordAccessNamesAnother) {
   EXPECT_EQ(SegmentPeek32(0, 0), 0x22222233u) << "the walk went on in the segment FarPoke8 named";
 }
 
+// A byte combined in place is one read and one write, as the one instruction on DOS.
+TEST_F(SeamTest, AWalkCombinesAByteInPlace) {
+  FarPtr a = MakeFar(0x2000, 0);
+  FarFill(a, 0x0F, 3);
+  UseSegment(a.seg);
+  const pc::BusCounters before = pc::Machine().counters;
+  SegmentOr8(0, 0, 0x30);
+  SegmentAnd8(1, 0, 0x3C);
+  SegmentXor8(1, 1, 0xFF);
+  const pc::BusCounters& after = pc::Machine().counters;
+  constexpr int conventional = static_cast<int>(pc::Region::Conventional);
+  EXPECT_EQ(after.reads[conventional] - before.reads[conventional], 3u);
+  EXPECT_EQ(after.writes[conventional] - before.writes[conventional], 3u);
+  uint8_t bytes[3];
+  FarCopyIn(bytes, a, 3);
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 3), (std::vector<uint8_t>{0x3F, 0x0C, 0xF0}));
+}
+
 using SeamDeathTest = test::MachineTest;
 
 TEST_F(SeamDeathTest, AWalkPastTheEndOfItsSegmentEndsTheProgram) {
