@@ -233,8 +233,8 @@ void RedrawText(int16_t x, int16_t y, const char* text, int16_t shownX, const ch
   auto shownFrom = static_cast<int16_t>(shownX >> 3);
   int16_t shownTo = shown == nullptr ? shownFrom : TextCells::End(shownX, shown);
   TextCells old(shownX, shown);
-  TextCell was{-1, 0, 0, false, 0}, cell;  // before the shown text's first cell
-  bool more = true;
+  TextCell was{}, cell;
+  bool more = old.Next(&was);
   auto from = static_cast<int16_t>(x >> 3), to = from;  // the columns `text` covers
   for (TextCells cells(x, text); cells.Next(&cell);) {
     to = static_cast<int16_t>(cell.column + cell.columns);
