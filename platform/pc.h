@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/bios_data.h"
+
 // A real-mode far address, laid out as the CPU stores it: offset word, then segment word.
 struct FarPtr {
   uint16_t off;
@@ -19,6 +21,10 @@ constexpr FarPtr FarAdd(FarPtr p, uint16_t delta) {
   return FarPtr{static_cast<uint16_t>(p.off + delta), p.seg};
 }
 constexpr uint32_t FarLinear(FarPtr p) { return uint32_t(p.seg) * 16u + p.off; }
+
+// ---- BIOS data area ---------------------------------------------------------
+// A field of the BIOS data area by its offset, as platform/bios_data.h names them.
+constexpr FarPtr BiosDataAt(uint16_t offset) { return MakeFar(bios_data::Segment, offset); }
 
 // ---- Far memory -------------------------------------------------------------
 // The byte and word accessors and the port accesses are inline on DOS (one segment

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/host/adapter_switch.h"
 #include "platform/host/machine.h"
 
 namespace pc {
@@ -72,7 +73,7 @@ const DisplayMode* FindDisplayMode(uint8_t number) {
 
 Display CurrentDisplay(const MachineState& m) {
   if (m.hercules.displayed) return FromHercules(m);
-  const DisplayMode* mode = FindDisplayMode(m.memory[BiosData(0x49)]);
+  const DisplayMode* mode = FindDisplayMode(m.memory[BiosData(bios_data::VideoMode)]);
   if (mode == nullptr) mode = FindDisplayMode(3);
   Display d{};
   d.layout = mode->layout;
@@ -83,7 +84,7 @@ Display CurrentDisplay(const MachineState& m) {
   d.pictureOn = true;
   d.columns = 80;
   d.rows = 25;
-  if (mode->number == CgaHighResolution && m.adapterExtra == AlternateBanksSwitch) {
+  if (mode->number == CgaHighResolution && m.adapterSwitch == AlternateBanksSwitch) {
     d.layout = DisplayLayout::Banked;
     d.height = 400;
     d.bankOrder = BankOrder::Alternate;

@@ -35,11 +35,7 @@ const DisplayMode* FindDisplayMode(uint8_t number);
 // (unless bit 7 of `mode` is set). False, changing nothing, for an unknown mode.
 bool SetVideoMode(MachineState& m, uint8_t mode);
 
-// The vendor byte at port 0x3DF that makes mode 6 a 640 x 400 screen with the
-// alternate bank order.
-constexpr uint8_t AlternateBanksSwitch = 0xBE;
-
-// What the screen shows now: the BIOS mode (with the adapter byte at port 0x3DF), or
+// What the screen shows now: the BIOS mode (with the adapter switch, adapter_switch.h), or
 // the Hercules card when a program has programmed it since the last mode set.
 struct Display {
   DisplayLayout layout;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/host/dos_files.h"
+#include "platform/host/front_panel.h"
 #include "platform/host/host_bios.h"
 #include "platform/host/host_interrupts.h"
 #include "platform/host/machine.h"
@@ -90,7 +91,7 @@ CriticalAnswer AskAbortRetryFail() {
 template <typename Operation>
 bool Writing(Operation operation) {
   for (;;) {
-    if (Machine().writeProtected == 0) {
+    if (Panel().writeProtected == 0) {
       errno = 0;
       if (operation()) return true;
       if (errno != EROFS) return false;
@@ -198,7 +199,7 @@ bool DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* done
     return true;
   }
   // A disk that loses what it is given keeps zeros of the same length.
-  std::vector<uint8_t> zeros(pc::Machine().writesLost != 0 ? count : 0);
+  std::vector<uint8_t> zeros(pc::Panel().writesLost != 0 ? count : 0);
   const auto* bytes = zeros.empty() ? static_cast<const uint8_t*>(buffer) : zeros.data();
   // A full disk is no error to DOS: the count tells how much went.
   uint16_t written = 0;

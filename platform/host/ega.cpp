@@ -8,103 +8,99 @@ namespace pc {
 
 namespace {
 
-constexpr uint16_t AttributePort = 0x3C0;
-constexpr uint16_t AttributeReadPort = 0x3C1;
-constexpr uint16_t SequencerIndex = 0x3C4;
-constexpr uint16_t SequencerData = 0x3C5;
-constexpr uint16_t GraphicsIndex = 0x3CE;
-constexpr uint16_t GraphicsData = 0x3CF;
-constexpr uint16_t InputStatus = 0x3DA;
-
-constexpr uint8_t MapMaskRegister = 2;
-constexpr uint8_t ReadMapRegister = 4;
-constexpr uint8_t OverscanRegister = 0x11;
-constexpr uint8_t PlaneEnableRegister = 0x12;
+constexpr uint8_t AttributeIndexMask = 0x1F;  // bit 5, palette address source, is not kept apart
+constexpr uint32_t FrameHz = 70;              // the VGA's 400-line frames
+// Input status 1 in the retrace: the display is blanked then too.
+constexpr uint8_t RetraceStatus =
+    static_cast<uint8_t>(InputStatus1::VerticalRetrace) | static_cast<uint8_t>(InputStatus1::DisplayDisabled);
 
 // The BIOS's palettes: the sixteen standard colours, and mode 0Fh's monochrome set
 // (bit 3 video, bit 4 intensity) with planes 0 (video) and 2 (intensity) enabled.
-constexpr uint8_t DefaultPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-                                        0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-constexpr uint8_t MonochromePalette[16] = {0x00, 0x08, 0x00, 0x08, 0x18, 0x18, 0x00, 0x00,
-                                           0x00, 0x08, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00};
+constexpr uint8_t DefaultPalette[EgaPaletteSize] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                                                    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+constexpr uint8_t MonochromePalette[EgaPaletteSize] = {0x00, 0x08, 0x00, 0x08, 0x18, 0x18, 0x00, 0x00,
+                                                       0x00, 0x08, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00};
 constexpr uint8_t MonochromeGraphicsMode = 0x0F;
+constexpr uint8_t MonochromePlanes = 0x05;
+constexpr uint8_t PowerOnMode = 0x03;
 
-uint8_t ReadAttribute(MachineState& m) {
-  uint8_t index = m.attributeIndex & 0x1F;
-  if (index < 16) return m.palette[index];
-  if (index == OverscanRegister) return m.border;
-  if (index == PlaneEnableRegister) return m.colourPlaneEnable;
+constexpr bool Is(uint8_t index, SequencerRegister r) { return index == static_cast<uint8_t>(r); }
+constexpr bool Is(uint8_t index, GraphicsRegister r) { return index == static_cast<uint8_t>(r); }
+constexpr bool Is(uint8_t index, AttributeRegister r) { return index == static_cast<uint8_t>(r); }
+
+uint8_t ReadAttribute(const EgaState& e) {
+  uint8_t index = e.attributeIndex & AttributeIndexMask;
+  if (index < EgaPaletteSize) return e.palette[index];
+  if (Is(index, AttributeRegister::Overscan)) return e.border;
+  if (Is(index, AttributeRegister::ColourPlaneEnable)) return e.colourPlaneEnable;
   return 0;
 }
 
-void WriteAttribute(MachineState& m, uint8_t value) {
-  if (!m.attributeFlipFlop) {
-    m.attributeIndex = value;
-    m.attributeFlipFlop = 1;
+void WriteAttribute(EgaState& e, uint8_t value) {
+  if (!e.attributeFlipFlop) {
+    e.attributeIndex = value;
+    e.attributeFlipFlop = 1;
     return;
   }
-  m.attributeFlipFlop = 0;
-  uint8_t index = m.attributeIndex & 0x1F;
-  if (index < 16) m.palette[index] = value & 0x3F;
-  if (index == OverscanRegister) m.border = value;
-  if (index == PlaneEnableRegister) m.colourPlaneEnable = value & 0x0F;
+  e.attributeFlipFlop = 0;
+  uint8_t index = e.attributeIndex & AttributeIndexMask;
+  if (index < EgaPaletteSize) e.palette[index] = value & 0x3F;
+  if (Is(index, AttributeRegister::Overscan)) e.border = value;
+  if (Is(index, AttributeRegister::ColourPlaneEnable)) e.colourPlaneEnable = value & AllPlanes;
 }
 
 }  // namespace
 
 uint8_t EgaRead(MachineState& m, uint16_t port) {
+  EgaState& e = m.ega;
   switch (port) {
-    case SequencerIndex: return m.sequencerIndex;
-    case SequencerData:
-      return m.sequencerIndex == MapMaskRegister ? m.mapMask : m.sequencerOther[m.sequencerIndex & 7];
-    case GraphicsIndex: return m.graphicsIndex;
-    case GraphicsData:
-      return m.graphicsIndex == ReadMapRegister ? m.readMap : m.graphicsOther[m.graphicsIndex & 7];
-    case AttributePort: return m.attributeIndex;
-    case AttributeReadPort: return ReadAttribute(m);
-    case InputStatus: {
-      m.attributeFlipFlop = 0;
-      // Vertical retrace for the last 1/16 of each 70 Hz frame, so that waits end.
-      uint64_t frame = m.clock.cpuSpeed / 70;
-      bool retrace = frame == 0 || m.virtualCycles % frame >= frame - frame / 16;
-      return static_cast<uint8_t>(retrace ? 0x09 : 0x00);
-    }
+    case EgaSequencerIndexPort: return e.sequencerIndex;
+    case EgaSequencerDataPort:
+      return Is(e.sequencerIndex, SequencerRegister::MapMask) ? e.mapMask : e.sequencer[e.sequencerIndex & 7];
+    case EgaGraphicsIndexPort: return e.graphicsIndex;
+    case EgaGraphicsDataPort:
+      return Is(e.graphicsIndex, GraphicsRegister::ReadMapSelect) ? e.readMap : e.graphics[e.graphicsIndex & 7];
+    case EgaAttributePort: return e.attributeIndex;
+    case EgaAttributeReadPort: return ReadAttribute(e);
+    case EgaInputStatusPort:
+      e.attributeFlipFlop = 0;
+      return InVerticalRetrace(m, FrameHz) ? RetraceStatus : 0x00;
     default: return 0xFF;
   }
 }
 
 void EgaWrite(MachineState& m, uint16_t port, uint8_t value) {
+  EgaState& e = m.ega;
   switch (port) {
-    case SequencerIndex: m.sequencerIndex = value; break;
-    case SequencerData:
-      if (m.sequencerIndex == MapMaskRegister)
-        m.mapMask = value & 0x0F;
+    case EgaSequencerIndexPort: e.sequencerIndex = value; break;
+    case EgaSequencerDataPort:
+      if (Is(e.sequencerIndex, SequencerRegister::MapMask))
+        e.mapMask = value & AllPlanes;
       else
-        m.sequencerOther[m.sequencerIndex & 7] = value;
+        e.sequencer[e.sequencerIndex & 7] = value;
       break;
-    case GraphicsIndex: m.graphicsIndex = value; break;
-    case GraphicsData:
-      if (m.graphicsIndex == ReadMapRegister)
-        m.readMap = value & 3;
+    case EgaGraphicsIndexPort: e.graphicsIndex = value; break;
+    case EgaGraphicsDataPort:
+      if (Is(e.graphicsIndex, GraphicsRegister::ReadMapSelect))
+        e.readMap = value & 3;
       else
-        m.graphicsOther[m.graphicsIndex & 7] = value;
+        e.graphics[e.graphicsIndex & 7] = value;
       break;
-    case AttributePort: WriteAttribute(m, value); break;
+    case EgaAttributePort: WriteAttribute(e, value); break;
     default: break;
   }
 }
 
 void ResetEga(MachineState& m, uint8_t mode) {
-  m.mapMask = 0x0F;
-  m.readMap = 0;
-  m.sequencerIndex = m.graphicsIndex = m.attributeIndex = m.attributeFlipFlop = 0;
-  std::memset(m.sequencerOther, 0, sizeof m.sequencerOther);
-  std::memset(m.graphicsOther, 0, sizeof m.graphicsOther);
+  EgaState& e = m.ega;
   bool mono = mode == MonochromeGraphicsMode;
-  std::memcpy(m.palette, mono ? MonochromePalette : DefaultPalette, sizeof m.palette);
-  m.colourPlaneEnable = mono ? 0x05 : 0x0F;
-  m.border = 0;
+  e = EgaState{};
+  e.mapMask = AllPlanes;
+  std::memcpy(e.palette, mono ? MonochromePalette : DefaultPalette, sizeof e.palette);
+  e.colourPlaneEnable = mono ? MonochromePlanes : AllPlanes;
 }
+
+void PowerOnEga(MachineState& m) { ResetEga(m, PowerOnMode); }
 
 void EgaColourRgb(uint8_t colour, uint8_t rgb[3]) {
   // Bits 2, 1, 0 are red, green and blue at two thirds; bits 5, 4, 3 add the last third.

@@ -6,11 +6,8 @@ namespace pc {
 
 namespace {
 
-constexpr uint16_t IndexPort = 0x3B4;
-constexpr uint16_t DataPort = 0x3B5;
-constexpr uint16_t ModePort = 0x3B8;
-constexpr uint16_t StatusPort = 0x3BA;
-constexpr uint16_t ConfigPort = 0x3BF;
+constexpr uint32_t FrameHz = 50;
+constexpr uint8_t StatusRetrace = 0x81;  // bit 7 vertical retrace, bit 0 display enable off
 constexpr uint32_t FirstPage = 0xB0000;
 constexpr uint32_t SecondPage = 0xB8000;
 
@@ -25,13 +22,8 @@ bool Has(uint8_t value, HerculesConfig bit) { return (value & static_cast<uint8_
 uint8_t HerculesRead(MachineState& m, uint16_t port) {
   HerculesState& h = m.hercules;
   switch (port) {
-    case DataPort: return h.crtcIndex < HerculesCrtcRegisters ? h.crtc[h.crtcIndex] : 0xFF;
-    case StatusPort: {
-      // Vertical retrace for the last 1/16 of each 50 Hz frame, so that waits end.
-      uint64_t frame = m.clock.cpuSpeed / 50;
-      bool retrace = frame == 0 || m.virtualCycles % frame >= frame - frame / 16;
-      return static_cast<uint8_t>(retrace ? 0x81 : 0x00);
-    }
+    case HerculesDataPort: return h.crtcIndex < HerculesCrtcRegisters ? h.crtc[h.crtcIndex] : 0xFF;
+    case HerculesStatusPort: return InVerticalRetrace(m, FrameHz) ? StatusRetrace : 0x00;
     default: return 0xFF;
   }
 }
@@ -39,18 +31,20 @@ uint8_t HerculesRead(MachineState& m, uint16_t port) {
 void HerculesWrite(MachineState& m, uint16_t port, uint8_t value) {
   HerculesState& h = m.hercules;
   switch (port) {
-    case IndexPort: h.crtcIndex = value & 0x1F; break;
-    case DataPort:
+    case HerculesIndexPort: h.crtcIndex = value & 0x1F; break;
+    case HerculesDataPort:
       if (h.crtcIndex < HerculesCrtcRegisters) h.crtc[h.crtcIndex] = value;
       break;
-    case ModePort:
+    case HerculesModePort:
       h.mode = value;
       h.displayed = 1;
       break;
-    case ConfigPort: h.config = value; break;
+    case HerculesConfigPort: h.config = value; break;
     default: break;
   }
 }
+
+void ResetHercules(MachineState& m) { m.hercules = HerculesState{}; }
 
 HerculesPicture HerculesGeometry(const MachineState& m) {
   const HerculesState& h = m.hercules;

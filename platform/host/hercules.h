@@ -32,8 +32,17 @@ struct HerculesState {
 
 struct MachineState;
 
+constexpr uint16_t HerculesIndexPort = 0x3B4;
+constexpr uint16_t HerculesDataPort = 0x3B5;
+constexpr uint16_t HerculesModePort = 0x3B8;
+constexpr uint16_t HerculesStatusPort = 0x3BA;
+constexpr uint16_t HerculesConfigPort = 0x3BF;
+constexpr uint16_t HerculesPorts[] = {HerculesIndexPort, HerculesDataPort, HerculesModePort, HerculesStatusPort,
+                                      HerculesConfigPort};
 uint8_t HerculesRead(MachineState& m, uint16_t port);
 void HerculesWrite(MachineState& m, uint16_t port, uint8_t value);
+// Power-on: every register clear, the BIOS's mode on the screen.
+void ResetHercules(MachineState& m);
 
 // The picture the registers describe.
 struct HerculesPicture {

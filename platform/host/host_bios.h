@@ -7,10 +7,6 @@
 
 namespace pc {
 
-// Port accesses of the BIOS and the devices (the seam's InB/OutB count them too).
-uint8_t PortRead(uint16_t port);
-void PortWrite(uint16_t port, uint8_t value);
-
 // Virtual time: counted-spin iterations (and other work) at the configured CPU speed.
 // Raises the timer ticks that fall due (see virtual_time.h).
 inline void AdvanceTime(uint32_t iterations) {
@@ -24,7 +20,7 @@ inline void AdvanceTime(uint32_t iterations) {
 // LineEnds::Dos writes each "\n" onto the screen as a carriage return and a line feed.
 enum class ConsoleStream : uint8_t { Output, Error };
 enum class LineEnds : uint8_t { AsGiven, Dos };
-// The bit of MachineState::consoleUtf8 that turns a stream's bytes into UTF-8: every
+// The bit of FrontPanel::consoleUtf8 that turns a stream's bytes into UTF-8: every
 // code page 437 character as the screen shows it, but for the controls a terminal acts
 // on as the teletype does (bell, backspace, tab, line feed, carriage return).
 constexpr uint8_t ConsoleUtf8Bit(ConsoleStream stream) { return static_cast<uint8_t>(1u << static_cast<uint8_t>(stream)); }

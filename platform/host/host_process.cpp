@@ -17,6 +17,7 @@
 
 #include "platform/host/dos_arena.h"
 #include "platform/host/dos_files.h"
+#include "platform/host/front_panel.h"
 #include "platform/host/host_bios.h"
 #include "platform/host/machine.h"
 #include "platform/libc/command_tail.h"
@@ -191,6 +192,6 @@ int16_t DosExec(const char* program, const char* const* args) {
   if (signal != 0) std::fprintf(stderr, "emulated PC: %s ended by signal %d\n", program, signal);
   // The machine ended the run inside the child (a used-up key script): the parent
   // stops too, before it does anything more.
-  if (pc::Machine().runEnd != static_cast<uint8_t>(pc::RunEnd::Running)) throw pc::ProgramExit{124};
+  if (pc::Panel().runEnd != static_cast<uint8_t>(pc::RunEnd::Running)) throw pc::ProgramExit{124};
   return static_cast<int16_t>(status);
 }

@@ -96,7 +96,7 @@ std::optional<std::vector<KeyScriptStep>> ParseKeyScript(std::string_view text, 
 }
 
 bool QueueScript(const std::vector<KeyScriptStep>& steps, std::string* error) {
-  MachineState& m = Machine();
+  FrontPanel& p = Panel();
   if (steps.size() > ScriptStepsMax) {
     *error = "the key script has " + std::to_string(steps.size()) + " steps; at most " +
              std::to_string(ScriptStepsMax) + " fit";
@@ -104,7 +104,7 @@ bool QueueScript(const std::vector<KeyScriptStep>& steps, std::string* error) {
   }
   uint32_t pathsUsed = 0;
   for (size_t i = 0; i < steps.size(); ++i) {
-    ScriptStep& s = m.script[i];
+    ScriptStep& s = p.script[i];
     s = ScriptStep{steps[i].keyWord, steps[i].kind, 0, 0};
     if (steps[i].kind == ScriptStepKind::Key) continue;
     std::string path = Absolute(steps[i].path);
@@ -113,13 +113,13 @@ bool QueueScript(const std::vector<KeyScriptStep>& steps, std::string* error) {
       return false;
     }
     s.pathAt = static_cast<uint16_t>(pathsUsed);
-    std::memcpy(&m.scriptPaths[pathsUsed], path.c_str(), path.size() + 1);
+    std::memcpy(&p.scriptPaths[pathsUsed], path.c_str(), path.size() + 1);
     pathsUsed += static_cast<uint32_t>(path.size() + 1);
   }
-  m.scriptLength = static_cast<uint16_t>(steps.size());
-  m.scriptNext = 0;
-  m.scriptPathsUsed = static_cast<uint16_t>(pathsUsed);
-  m.keySource = static_cast<uint8_t>(KeySource::Script);
+  p.scriptLength = static_cast<uint16_t>(steps.size());
+  p.scriptNext = 0;
+  p.scriptPathsUsed = static_cast<uint16_t>(pathsUsed);
+  p.keySource = static_cast<uint8_t>(KeySource::Script);
   return true;
 }
 

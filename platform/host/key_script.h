@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/machine.h"
+#include "platform/host/front_panel.h"
 
 namespace pc {
 

@@ -1,9 +1,10 @@
-// The BIOS keyboard (INT 16h) over the ring buffer at 0040:001E..003D (head 0040:001A,
-// tail 0040:001C, bounds 0040:0080/0082), and DOS's console input on top of it.
-// Keys come from the machine's key source: a script, one key at a time; live keys from
-// a window; or none at all.
+// The BIOS keyboard (INT 16h) over the ring buffer in the BIOS data area (its head,
+// tail and bounds, platform/bios_data.h), and DOS's console input on top of it.
+// Keys come from the front panel's key source: a script, one key at a time; live keys
+// from a window; or none at all.
 #include <cstdio>
 
+#include "platform/host/front_panel.h"
 #include "platform/host/host_bios.h"
 #include "platform/host/host_interrupts.h"
 #include "platform/host/machine.h"
@@ -15,31 +16,32 @@ namespace pc {
 
 namespace {
 
+using namespace bios_data;
+
 constexpr uint8_t CtrlC = 0x03;
-constexpr uint8_t BreakFlag = 0x80;         // 0040:0071 bit 7
 
-uint8_t& Bda(uint16_t offset) { return Machine().memory[BiosData(offset)]; }
-
-uint16_t BdaWord(uint16_t offset) { return static_cast<uint16_t>(Bda(offset) | Bda(offset + 1) << 8); }
+// The ring's pointers are words; their low bytes are taken, which holds while the buffer
+// lies in the segment's first 256 bytes (a buffer moved beyond them is not followed).
+uint8_t& Bda(uint16_t offset) { return BiosByte(Machine(), offset); }
 
 bool PeekKey(uint16_t* word) {
-  uint8_t head = Bda(0x1A);
-  if (head == Bda(0x1C)) return false;
-  *word = BdaWord(head);
+  uint8_t head = Bda(KeyBufferHead);
+  if (head == Bda(KeyBufferTail)) return false;
+  *word = BiosWord(Machine(), head);
   return true;
 }
 
 void DropKey() {
-  uint8_t head = static_cast<uint8_t>(Bda(0x1A) + 2);
-  if (head >= Bda(0x82)) head = Bda(0x80);
-  Bda(0x1A) = head;
+  uint8_t head = static_cast<uint8_t>(Bda(KeyBufferHead) + 2);
+  if (head >= Bda(KeyBufferEnd)) head = Bda(KeyBufferStart);
+  Bda(KeyBufferHead) = head;
 }
 
 }  // namespace
 
 bool EnterKey(uint16_t word) {
   if (word == CtrlBreakWord) {
-    Bda(0x71) |= BreakFlag;
+    Bda(BreakFlag) |= BreakPressed;
     if (!RunProgramsHandler(BiosBreakVector, DosDefaultBiosBreakHandler)) Machine().dosBreakPending = 1;
   }
   return PushKey(word);
@@ -48,32 +50,32 @@ bool EnterKey(uint16_t word) {
 namespace {
 
 // Moves keys typed live into the BIOS buffer, as the keyboard interrupt would have.
-void TakeLiveKeys(MachineState& m) {
-  uint32_t head = __atomic_load_n(&m.liveKeysHead, __ATOMIC_RELAXED);
-  uint32_t tail = __atomic_load_n(&m.liveKeysTail, __ATOMIC_ACQUIRE);
+void TakeLiveKeys(FrontPanel& p) {
+  uint32_t head = __atomic_load_n(&p.liveKeysHead, __ATOMIC_RELAXED);
+  uint32_t tail = __atomic_load_n(&p.liveKeysTail, __ATOMIC_ACQUIRE);
   for (; head != tail; ++head)
-    if (!EnterKey(m.liveKeys[head % LiveKeysSize])) break;  // the BIOS beeps and drops it; we keep it
-  __atomic_store_n(&m.liveKeysHead, head, __ATOMIC_RELEASE);
+    if (!EnterKey(p.liveKeys[head % LiveKeysSize])) break;  // the BIOS beeps and drops it; we keep it
+  __atomic_store_n(&p.liveKeysHead, head, __ATOMIC_RELEASE);
 }
 
-[[noreturn]] void ScriptUsedUp(MachineState& m) {
-  m.runEnd = static_cast<uint8_t>(RunEnd::ScriptUsedUp);
+[[noreturn]] void ScriptUsedUp(FrontPanel& p) {
+  p.runEnd = static_cast<uint8_t>(RunEnd::ScriptUsedUp);
   TakeEndOfRunSnapshots();
   throw ProgramExit{124};
 }
 
 // The script's next steps: pictures up to the next key, which enters the buffer.
-void RunScript(MachineState& m) {
-  while (m.scriptNext < m.scriptLength) {
-    const ScriptStep& step = m.script[m.scriptNext++];
+void RunScript(FrontPanel& p) {
+  while (p.scriptNext < p.scriptLength) {
+    const ScriptStep& step = p.script[p.scriptNext++];
     if (step.kind == ScriptStepKind::Key) {
       EnterKey(step.keyWord);
-      OpenKeyCost(m, step.keyWord);
+      OpenKeyCost(step.keyWord);
       return;
     }
-    TakeSnapshot(step.kind, &m.scriptPaths[step.pathAt]);
+    TakeSnapshot(step.kind, &p.scriptPaths[step.pathAt]);
   }
-  ScriptUsedUp(m);
+  ScriptUsedUp(p);
 }
 
 enum class KeyCall : uint8_t { Read, Test };
@@ -82,11 +84,10 @@ KeyFeeder keyFeeder = nullptr;
 
 // A program reads or tests the keyboard: true when a key waits in the buffer now.
 bool KeyWaits(KeyCall call) {
-  MachineState& m = Machine();
   AdvanceTime(KeyboardCallCost);
   uint16_t word;
   if (PeekKey(&word)) return true;
-  CloseKeyCost(m, true);
+  CloseKeyCost(true);
   if (keyFeeder != nullptr) {
     switch (keyFeeder(&word)) {
       case Feed::Key: EnterKey(word); return true;
@@ -94,10 +95,11 @@ bool KeyWaits(KeyCall call) {
       case Feed::End: throw ProgramExit{124};
     }
   }
-  switch (static_cast<KeySource>(m.keySource)) {
-    case KeySource::Script: RunScript(m); return true;
+  FrontPanel& p = Panel();
+  switch (static_cast<KeySource>(p.keySource)) {
+    case KeySource::Script: RunScript(p); return true;
     case KeySource::Live:
-      TakeLiveKeys(m);
+      TakeLiveKeys(p);
       if (PeekKey(&word)) return true;
       if (call == KeyCall::Read) IdleMillisecond();
       return false;
@@ -130,24 +132,23 @@ void CheckBreak() {
 }  // namespace
 
 bool PushKey(uint16_t keyWord) {
-  uint8_t tail = Bda(0x1C);
+  uint8_t tail = Bda(KeyBufferTail);
   uint8_t next = static_cast<uint8_t>(tail + 2);
-  if (next >= Bda(0x82)) next = Bda(0x80);
-  if (next == Bda(0x1A)) return false;
-  Bda(tail) = static_cast<uint8_t>(keyWord);
-  Bda(tail + 1) = static_cast<uint8_t>(keyWord >> 8);
-  Bda(0x1C) = next;
+  if (next >= Bda(KeyBufferEnd)) next = Bda(KeyBufferStart);
+  if (next == Bda(KeyBufferHead)) return false;
+  SetBiosWord(Machine(), tail, keyWord);
+  Bda(KeyBufferTail) = next;
   return true;
 }
 
 void FeedKeys(KeyFeeder feeder) { keyFeeder = feeder; }
 
 bool PushLiveKey(uint16_t keyWord) {
-  MachineState& m = Machine();
-  uint32_t tail = __atomic_load_n(&m.liveKeysTail, __ATOMIC_RELAXED);
-  if (tail - __atomic_load_n(&m.liveKeysHead, __ATOMIC_ACQUIRE) >= LiveKeysSize) return false;
-  m.liveKeys[tail % LiveKeysSize] = keyWord;
-  __atomic_store_n(&m.liveKeysTail, tail + 1, __ATOMIC_RELEASE);
+  FrontPanel& p = Panel();
+  uint32_t tail = __atomic_load_n(&p.liveKeysTail, __ATOMIC_RELAXED);
+  if (tail - __atomic_load_n(&p.liveKeysHead, __ATOMIC_ACQUIRE) >= LiveKeysSize) return false;
+  p.liveKeys[tail % LiveKeysSize] = keyWord;
+  __atomic_store_n(&p.liveKeysTail, tail + 1, __ATOMIC_RELEASE);
   return true;
 }
 
@@ -200,10 +201,10 @@ uint8_t DosReadKeyNoEcho() {
 
 void DosFlushKeyboard() {
   pc::CheckBreak();
-  pc::MachineState& m = pc::Machine();
-  if (m.keySource == static_cast<uint8_t>(pc::KeySource::Live)) pc::TakeLiveKeys(m);
-  pc::Bda(0x1A) = pc::Bda(0x1C);
-  m.dosHasPendingScan = 0;
+  pc::FrontPanel& p = pc::Panel();
+  if (p.keySource == static_cast<uint8_t>(pc::KeySource::Live)) pc::TakeLiveKeys(p);
+  pc::Bda(bios_data::KeyBufferHead) = pc::Bda(bios_data::KeyBufferTail);
+  pc::Machine().dosHasPendingScan = 0;
 }
 
 bool DosBreakIsOn() { return !pc::Machine().dosBreakOff; }

@@ -6,8 +6,6 @@ namespace pc {
 
 namespace {
 
-constexpr uint16_t DataPort = 0x60;
-
 uint64_t AfterUs(const MachineState& m, uint32_t us) {
   return m.virtualCycles + static_cast<uint64_t>(us) * m.clock.cpuSpeed / 1'000'000;
 }
@@ -81,7 +79,7 @@ void InitKeyboardController(MachineState& m) {
 
 uint8_t KeyboardControllerRead(MachineState& m, uint16_t port) {
   KeyboardControllerState& k = m.keyboardController;
-  if (port != DataPort) {
+  if (port != KeyboardDataPort) {
     uint8_t status = 0;
     if (ReplyReady(m)) status |= static_cast<uint8_t>(KeyboardStatus::OutputFull);
     if (m.virtualCycles < k.inputFullUntil) status |= static_cast<uint8_t>(KeyboardStatus::InputFull);
@@ -96,7 +94,7 @@ uint8_t KeyboardControllerRead(MachineState& m, uint16_t port) {
 }
 
 void KeyboardControllerWrite(MachineState& m, uint16_t port, uint8_t value) {
-  if (port != DataPort) return;
+  if (port != KeyboardDataPort) return;
   KeyboardControllerState& k = m.keyboardController;
   ++k.bytesReceived;
   if (m.interruptsEnabled) ++k.bytesWithInterruptsOn;

@@ -55,8 +55,12 @@ struct KeyboardControllerState {
 
 struct MachineState;
 
-void InitKeyboardController(MachineState& m);
+constexpr uint16_t KeyboardDataPort = 0x60;
+constexpr uint16_t KeyboardStatusPort = 0x64;  // status read, command write
+constexpr uint16_t KeyboardControllerPorts[] = {KeyboardDataPort, KeyboardStatusPort};
 uint8_t KeyboardControllerRead(MachineState& m, uint16_t port);
 void KeyboardControllerWrite(MachineState& m, uint16_t port, uint8_t value);
+// Power-on: nothing on its way, the AT keyboard's own typematic value.
+void InitKeyboardController(MachineState& m);
 
 }  // namespace pc

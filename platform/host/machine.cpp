@@ -12,15 +12,27 @@
 
 #include "platform/host/dos_arena.h"
 #include "platform/host/display_modes.h"
+#include "platform/host/front_panel.h"
 #include "platform/host/host_interrupts.h"
+#include "platform/host/ports.h"
 
 namespace pc {
 
 namespace {
 
 constexpr uint32_t Magic = 0x4D435021;  // "!PCM"
-constexpr uint32_t LayoutVersion = 6;
+constexpr uint32_t LayoutVersion = 7;
 
+// The shared-memory region: the machine after the panel, so that its speaker ring, which
+// power-on leaves alone, comes last.
+struct SharedRegion {
+  uint32_t magic;
+  uint32_t layoutVersion;
+  FrontPanel panel;
+  MachineState machine;
+};
+
+SharedRegion* currentRegion = nullptr;
 int currentFd = -1;
 BusObserver busObserver = nullptr;
 
@@ -29,10 +41,13 @@ BusObserver busObserver = nullptr;
   std::exit(125);
 }
 
-MachineState* Map(int fd) {
-  void* p = mmap(nullptr, sizeof(MachineState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+void Map(int fd) {
+  void* p = mmap(nullptr, sizeof(SharedRegion), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (p == MAP_FAILED) Fail("cannot map the machine");
-  return static_cast<MachineState*>(p);
+  currentRegion = static_cast<SharedRegion*>(p);
+  currentMachine = &currentRegion->machine;
+  currentPanel = &currentRegion->panel;
+  currentFd = fd;
 }
 
 Region RegionOf(uint32_t linear) {
@@ -46,6 +61,7 @@ Region RegionOf(uint32_t linear) {
 }  // namespace
 
 MachineState* currentMachine = nullptr;
+FrontPanel* currentPanel = nullptr;
 
 MachineState& FirstMachine() {
   CreateMachine();
@@ -56,18 +72,18 @@ int CreateMachine() {
   ReleaseMachine();
   int fd = memfd_create("pc-machine", 0);
   if (fd < 0) Fail("cannot create the machine's memory");
-  if (ftruncate(fd, sizeof(MachineState)) != 0) Fail("cannot size the machine's memory");
-  currentMachine = Map(fd);
-  currentFd = fd;
+  if (ftruncate(fd, sizeof(SharedRegion)) != 0) Fail("cannot size the machine's memory");
+  Map(fd);
+  currentRegion->magic = Magic;
+  currentRegion->layoutVersion = LayoutVersion;
   PowerOn(*currentMachine, 3);
   return fd;
 }
 
 void AttachMachine(int fd) {
   ReleaseMachine();
-  currentMachine = Map(fd);
-  currentFd = fd;
-  if (currentMachine->magic != Magic || currentMachine->layoutVersion != LayoutVersion) {
+  Map(fd);
+  if (currentRegion->magic != Magic || currentRegion->layoutVersion != LayoutVersion) {
     std::fprintf(stderr, "emulated PC: descriptor %d is not a machine of this build\n", fd);
     std::exit(125);
   }
@@ -79,9 +95,11 @@ int MachineFd() {
 }
 
 void ReleaseMachine() {
-  if (currentMachine != nullptr) munmap(currentMachine, sizeof(MachineState));
+  if (currentRegion != nullptr) munmap(currentRegion, sizeof(SharedRegion));
   if (currentFd >= 0) close(currentFd);
+  currentRegion = nullptr;
   currentMachine = nullptr;
+  currentPanel = nullptr;
   currentFd = -1;
 }
 
@@ -109,14 +127,10 @@ uint64_t NewPowerOnId() {
 void PowerOn(MachineState& m, uint8_t videoMode) {
   // Everything but the speaker's PCM ring, which is only read where it was written.
   std::memset(&m, 0, offsetof(MachineState, speaker));
-  m.magic = Magic;
-  m.layoutVersion = LayoutVersion;
   m.powerOnId = NewPowerOnId();
   m.interruptsEnabled = 1;
   InitClock(m, DefaultCpuSpeed);
-  InitPit(m);
-  InitSpeaker(m);
-  InitKeyboardController(m);
+  ResetPortDevices(m);
   // Every vector to the BIOS's dummy handler, an IRET; DOS's own break and
   // critical-error handlers, as a program finds them at start.
   for (int v = 0; v < 256; ++v) SetVector(m, static_cast<uint8_t>(v), BiosDefaultHandler);
@@ -124,11 +138,11 @@ void PowerOn(MachineState& m, uint8_t videoMode) {
   SetVector(m, BreakVector, DosDefaultBreakHandler);
   SetVector(m, CriticalErrorVector, DosDefaultCriticalHandler);
   m.lastProcessId = 1;
-  // Keyboard ring buffer: head and tail at its start, bounds 0x1E..0x3E.
-  m.memory[BiosData(0x1A)] = 0x1E;
-  m.memory[BiosData(0x1C)] = 0x1E;
-  m.memory[BiosData(0x80)] = 0x1E;
-  m.memory[BiosData(0x82)] = 0x3E;
+  // The keyboard buffer empty where the BIOS puts it.
+  SetBiosWord(m, bios_data::KeyBufferHead, bios_data::KeyBufferFirst);
+  SetBiosWord(m, bios_data::KeyBufferTail, bios_data::KeyBufferFirst);
+  SetBiosWord(m, bios_data::KeyBufferStart, bios_data::KeyBufferFirst);
+  SetBiosWord(m, bios_data::KeyBufferEnd, bios_data::KeyBufferLast);
   if (!SetVideoMode(m, videoMode)) SetVideoMode(m, 3);
   InitArena(m);
 }
@@ -141,7 +155,7 @@ uint8_t BusRead8(uint32_t linear) {
   linear &= MemorySize - 1;
   Region r = RegionOf(linear);
   ++m.counters.reads[static_cast<int>(r)];
-  if (r == Region::Planar) return m.planes[m.readMap & 3][linear - PlanarWindow];
+  if (r == Region::Planar) return m.planes[m.ega.readMap & 3][linear - PlanarWindow];
   return m.memory[linear];
 }
 
@@ -153,55 +167,12 @@ void BusWrite8(uint32_t linear, uint8_t value) {
   ++m.counters.writes[static_cast<int>(r)];
   if (r == Region::Planar) {
     for (int plane = 0; plane < 4; ++plane)
-      if (m.mapMask & (1 << plane)) m.planes[plane][linear - PlanarWindow] = value;
+      if (m.ega.mapMask & (1 << plane)) m.planes[plane][linear - PlanarWindow] = value;
     return;
   }
   m.memory[linear] = value;
 }
 
 void ResetBusCounters() { std::memset(&Machine().counters, 0, sizeof(BusCounters)); }
-
-namespace {
-
-KeyCost CountsNow(const MachineState& m) {
-  const BusCounters& c = m.counters;
-  KeyCost now{};
-  for (Region r : {Region::Planar, Region::Monochrome, Region::Colour}) {
-    now.videoReads += c.reads[static_cast<int>(r)];
-    now.videoWrites += c.writes[static_cast<int>(r)];
-  }
-  for (Region r : {Region::Conventional, Region::Upper}) {
-    now.memoryReads += c.reads[static_cast<int>(r)];
-    now.memoryWrites += c.writes[static_cast<int>(r)];
-  }
-  for (uint16_t port = 0; port < PortCount; ++port) {
-    now.portReads += c.portReads[port];
-    now.portWrites += c.portWrites[port];
-  }
-  now.cycles = m.virtualCycles;
-  return now;
-}
-
-}  // namespace
-
-void OpenKeyCost(MachineState& m, uint16_t keyWord) {
-  CloseKeyCost(m, false);
-  if (m.keyCostsUsed == ScriptStepsMax) return;
-  m.keyCostStart = CountsNow(m);
-  m.keyCostStart.keyWord = keyWord;
-  m.keyCostOpen = 1;
-}
-
-void CloseKeyCost(MachineState& m, bool answered) {
-  if (m.keyCostOpen == 0) return;
-  m.keyCostOpen = 0;
-  KeyCost now = CountsNow(m);
-  const KeyCost& start = m.keyCostStart;
-  m.keyCosts[m.keyCostsUsed++] = KeyCost{start.keyWord, static_cast<uint8_t>(answered), 0,
-                                         now.portReads - start.portReads, now.portWrites - start.portWrites, 0,
-                                         now.videoReads - start.videoReads, now.videoWrites - start.videoWrites,
-                                         now.memoryReads - start.memoryReads, now.memoryWrites - start.memoryWrites,
-                                         now.cycles - start.cycles};
-}
 
 }  // namespace pc

@@ -5,6 +5,7 @@
 #include "platform/host/dos_arena.h"
 #include "platform/host/host_bios.h"
 #include "platform/host/machine.h"
+#include "platform/host/ports.h"
 #include "platform/host/virtual_time.h"
 #include "platform/pc.h"
 

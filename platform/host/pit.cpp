@@ -6,8 +6,6 @@ namespace pc {
 
 namespace {
 
-constexpr uint16_t CounterPort0 = 0x40;
-constexpr uint16_t ControlPort = 0x43;
 constexpr uint8_t ReadBackCommand = 3;  // counter field 3 of a control word (8254 only)
 constexpr uint8_t ReadBackKeepCount = 0x20, ReadBackKeepStatus = 0x10;
 constexpr uint8_t StatusOutput = 0x80, StatusNullCount = 0x40;
@@ -150,16 +148,16 @@ void InitPit(MachineState& m) {
 }
 
 uint8_t PitRead(MachineState& m, uint16_t port) {
-  if (port == ControlPort) return 0xFF;
-  return ReadCount(m, m.pit.counters[port - CounterPort0]);
+  if (port == PitControlPort) return 0xFF;
+  return ReadCount(m, m.pit.counters[port - PitCounterPort0]);
 }
 
 void PitWrite(MachineState& m, uint16_t port, uint8_t value) {
   SpeakerCatchUp(m);
-  if (port == ControlPort)
+  if (port == PitControlPort)
     Control(m, value);
   else
-    WriteCount(m, m.pit.counters[port - CounterPort0], value);
+    WriteCount(m, m.pit.counters[port - PitCounterPort0], value);
 }
 
 }  // namespace pc

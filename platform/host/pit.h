@@ -52,9 +52,13 @@ struct PitState {
 
 struct MachineState;
 
-void InitPit(MachineState& m);
+constexpr uint16_t PitCounterPort0 = 0x40;  // counter n at PitCounterPort0 + n
+constexpr uint16_t PitControlPort = 0x43;
+constexpr uint16_t PitPorts[] = {PitCounterPort0, PitCounterPort0 + 1, PitCounterPort0 + 2, PitControlPort};
 uint8_t PitRead(MachineState& m, uint16_t port);
 void PitWrite(MachineState& m, uint16_t port, uint8_t value);
+// Power-on: the counters as the BIOS leaves them.
+void InitPit(MachineState& m);
 
 // A counter's divisor in clocks (1..65,536).
 uint32_t PitPeriodClocks(const PitCounter& c);

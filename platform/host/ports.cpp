@@ -1,5 +1,9 @@
-// The I/O port map: each port range to its device; ports without a device keep the
-// last byte written and read it back.
+#include "platform/host/ports.h"
+
+#include <iterator>
+#include <span>
+
+#include "platform/host/adapter_switch.h"
 #include "platform/host/ega.h"
 #include "platform/host/host_bios.h"
 #include "platform/host/machine.h"
@@ -8,50 +12,81 @@ namespace pc {
 
 namespace {
 
-enum class Device : uint8_t { None, Pit, KeyboardController, Speaker, Hercules, Ega, AdapterExtra };
+using PortReader = uint8_t (*)(MachineState& m, uint16_t port);
+using PortWriter = void (*)(MachineState& m, uint16_t port, uint8_t value);
 
-Device DeviceAt(uint16_t port) {
-  switch (port) {
-    case 0x40: case 0x41: case 0x42: case 0x43: return Device::Pit;
-    case 0x60: case 0x64: return Device::KeyboardController;
-    case 0x61: return Device::Speaker;
-    case 0x3B4: case 0x3B5: case 0x3B8: case 0x3BA: case 0x3BF: return Device::Hercules;
-    case 0x3C0: case 0x3C1: case 0x3C4: case 0x3C5: case 0x3CE: case 0x3CF: case 0x3DA: return Device::Ega;
-    case 0x3DF: return Device::AdapterExtra;
-    default: return Device::None;
-  }
+struct PortDevice {
+  std::span<const uint16_t> ports;
+  PortReader read;
+  PortWriter write;
+  void (*reset)(MachineState& m);  // power-on
+};
+
+// In the order of their power-on reset.
+constexpr PortDevice Devices[] = {
+    {PitPorts, PitRead, PitWrite, InitPit},
+    {KeyboardControllerPorts, KeyboardControllerRead, KeyboardControllerWrite, InitKeyboardController},
+    {SpeakerPorts, SpeakerRead, SpeakerWrite, InitSpeaker},
+    {HerculesPorts, HerculesRead, HerculesWrite, ResetHercules},
+    {EgaPorts, EgaRead, EgaWrite, PowerOnEga},
+    {AdapterSwitchPorts, AdapterSwitchRead, AdapterSwitchWrite, ResetAdapterSwitch},
+};
+
+constexpr bool EachPortHasOneDevice() {
+  bool claimed[PortCount] = {};
+  for (const PortDevice& d : Devices)
+    for (uint16_t port : d.ports) {
+      if (port >= PortCount || claimed[port]) return false;
+      claimed[port] = true;
+    }
+  return true;
 }
+static_assert(EachPortHasOneDevice(), "a port claimed twice, or beyond the decoded range");
+
+// A port without a device: the byte PortWrite keeps for every port, and nothing more.
+uint8_t ReadLatch(MachineState& m, uint16_t port) { return m.portLatch[port]; }
+void WriteNowhere(MachineState&, uint16_t, uint8_t) {}
+
+// Each port's reader and writer, taken from Devices: one lookup and one call on the path
+// of every port access, in the unoptimised test build too.
+struct PortMap {
+  PortReader read[PortCount];
+  PortWriter write[PortCount];
+};
+
+constexpr PortMap MapPorts() {
+  PortMap map{};
+  for (uint16_t port = 0; port < PortCount; ++port) {
+    map.read[port] = ReadLatch;
+    map.write[port] = WriteNowhere;
+  }
+  for (const PortDevice& d : Devices)
+    for (uint16_t port : d.ports) {
+      map.read[port] = d.read;
+      map.write[port] = d.write;
+    }
+  return map;
+}
+constexpr PortMap Ports = MapPorts();
 
 }  // namespace
 
 uint8_t PortRead(uint16_t port) {
   MachineState& m = Machine();
   AdvanceTime(PortAccessCost);
-  switch (DeviceAt(port)) {
-    case Device::Pit: return PitRead(m, port);
-    case Device::KeyboardController: return KeyboardControllerRead(m, port);
-    case Device::Speaker: return SpeakerPortRead(m);
-    case Device::Hercules: return HerculesRead(m, port);
-    case Device::Ega: return EgaRead(m, port);
-    case Device::AdapterExtra: return m.adapterExtra;
-    case Device::None: break;
-  }
-  return port < PortCount ? m.portLatch[port] : 0xFF;
+  return port < PortCount ? Ports.read[port](m, port) : 0xFF;
 }
 
 void PortWrite(uint16_t port, uint8_t value) {
   MachineState& m = Machine();
   AdvanceTime(PortAccessCost);
-  if (port < PortCount) m.portLatch[port] = value;
-  switch (DeviceAt(port)) {
-    case Device::Pit: PitWrite(m, port, value); break;
-    case Device::KeyboardController: KeyboardControllerWrite(m, port, value); break;
-    case Device::Speaker: SpeakerPortWrite(m, value); break;
-    case Device::Hercules: HerculesWrite(m, port, value); break;
-    case Device::Ega: EgaWrite(m, port, value); break;
-    case Device::AdapterExtra: m.adapterExtra = value; break;
-    case Device::None: break;
-  }
+  if (port >= PortCount) return;
+  m.portLatch[port] = value;
+  Ports.write[port](m, port, value);
+}
+
+void ResetPortDevices(MachineState& m) {
+  for (const PortDevice& d : Devices) d.reset(m);
 }
 
 }  // namespace pc

@@ -22,7 +22,7 @@ void CopyPath(char (&to)[SnapshotPathSize], const std::string& from) {
 std::vector<uint8_t> VideoDump() {
   MachineState& m = Machine();
   std::vector<uint8_t> dump(VideoDumpSize);
-  std::memcpy(dump.data(), m.planes[m.readMap & 3], PlaneSize);
+  std::memcpy(dump.data(), m.planes[m.ega.readMap & 3], PlaneSize);
   std::memcpy(dump.data() + PlaneSize, &m.memory[0xB0000], PlaneSize);
   return dump;
 }
@@ -61,22 +61,22 @@ void TakeSnapshot(ScriptStepKind kind, const char* path) {
   bool ok = kind == ScriptStepKind::Screenshot ? WriteScreenshot(path, &error) : WriteVideoDump(path, &error);
   if (ok) return;
   std::fprintf(stderr, "pcrun: %s\n", error.c_str());
-  Machine().snapshotFailed = 1;
+  Panel().snapshotFailed = 1;
 }
 
 void SetEndOfRunSnapshots(const std::string& screenshot, const std::string& videoDump) {
-  MachineState& m = Machine();
-  CopyPath(m.endScreenshot, screenshot);
-  CopyPath(m.endVideoDump, videoDump);
-  m.endSnapshotsTaken = 0;
+  FrontPanel& p = Panel();
+  CopyPath(p.endScreenshot, screenshot);
+  CopyPath(p.endVideoDump, videoDump);
+  p.endSnapshotsTaken = 0;
 }
 
 void TakeEndOfRunSnapshots() {
-  MachineState& m = Machine();
-  if (m.endSnapshotsTaken) return;
-  m.endSnapshotsTaken = 1;
-  if (m.endScreenshot[0] != 0) TakeSnapshot(ScriptStepKind::Screenshot, m.endScreenshot);
-  if (m.endVideoDump[0] != 0) TakeSnapshot(ScriptStepKind::VideoDump, m.endVideoDump);
+  FrontPanel& p = Panel();
+  if (p.endSnapshotsTaken) return;
+  p.endSnapshotsTaken = 1;
+  if (p.endScreenshot[0] != 0) TakeSnapshot(ScriptStepKind::Screenshot, p.endScreenshot);
+  if (p.endVideoDump[0] != 0) TakeSnapshot(ScriptStepKind::VideoDump, p.endVideoDump);
 }
 
 }  // namespace pc

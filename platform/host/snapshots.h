@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/machine.h"
+#include "platform/host/front_panel.h"
 
 namespace pc {
 
@@ -26,7 +26,7 @@ bool WriteVideoDump(const std::string& path, std::string* error);
 void RemoveUnfinishedFile(const std::string& path, std::string* error);
 
 // A picture asked for by a key script or at the end of the run. A failure is said in
-// one line on standard error and marked in the machine (pcrun then exits with 125).
+// one line on standard error and marked on the front panel (pcrun then exits with 125).
 void TakeSnapshot(ScriptStepKind kind, const char* path);
 
 // The pictures to take at the end of the run (empty: none), absolute paths.

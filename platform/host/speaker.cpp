@@ -74,9 +74,9 @@ void InitSpeaker(MachineState& m) {
   s.samplesWritten = s.samplesRead = 0;
 }
 
-uint8_t SpeakerPortRead(MachineState& m) { return m.speaker.port61; }
+uint8_t SpeakerRead(MachineState& m, uint16_t) { return m.speaker.port61; }
 
-void SpeakerPortWrite(MachineState& m, uint8_t value) {
+void SpeakerWrite(MachineState& m, uint16_t, uint8_t value) {
   if (value == m.speaker.port61) return;
   SpeakerCatchUp(m);
   bool gateRises = !Has(m.speaker.port61, SpeakerBits::TimerGate) && Has(value, SpeakerBits::TimerGate);

@@ -36,15 +36,21 @@ struct SpeakerState {
   double filterInput;       // DC blocker: previous input and output
   double filterOutput;
   uint64_t samplesWritten;  // samples produced since power-on
-  uint64_t samplesRead;     // by the attached reader
+  // By the attached reader: pcrun's thread writes it while the program renders, so it
+  // keeps a cache line of its own, away from the fields the program writes at every
+  // port access.
+  alignas(64) uint64_t samplesRead;
   int16_t ring[SpeakerRingSize];
 };
 
 struct MachineState;
 
+constexpr uint16_t SpeakerPort = 0x61;
+constexpr uint16_t SpeakerPorts[] = {SpeakerPort};
+uint8_t SpeakerRead(MachineState& m, uint16_t port);
+void SpeakerWrite(MachineState& m, uint16_t port, uint8_t value);
+// Power-on: the port as the BIOS leaves it (gate and data clear), the PCM ring empty.
 void InitSpeaker(MachineState& m);
-uint8_t SpeakerPortRead(MachineState& m);
-void SpeakerPortWrite(MachineState& m, uint8_t value);
 
 // Renders the cone's level into PCM up to the current virtual time. Called before every
 // change of the speaker's or counter 2's state and as virtual time passes.

@@ -10,8 +10,10 @@
 #include <cstring>
 
 #include "platform/host/display_modes.h"
+#include "platform/host/front_panel.h"
 #include "platform/host/host_bios.h"
 #include "platform/host/machine.h"
+#include "platform/host/ports.h"
 #include "platform/host/video_render.h"
 #include "platform/host/virtual_time.h"
 #include "platform/pc.h"
@@ -59,13 +61,16 @@ void WriteHostUtf8(int fd, const char* text, size_t n) {
 }
 
 void Beep() {
-  uint8_t before = PortRead(0x61);
-  PortWrite(0x43, 0xB6);
-  PortWrite(0x42, static_cast<uint8_t>(BeepDivisor));
-  PortWrite(0x42, static_cast<uint8_t>(BeepDivisor >> 8));
-  PortWrite(0x61, before | 0x03);
+  constexpr uint16_t Counter2Port = PitCounterPort0 + 2;
+  constexpr uint8_t Counter2SquareWave = 0xB6;  // counter 2, low then high byte, mode 3
+  constexpr uint8_t SpeakerOn = static_cast<uint8_t>(SpeakerBits::TimerGate) | static_cast<uint8_t>(SpeakerBits::Data);
+  uint8_t before = PortRead(SpeakerPort);
+  PortWrite(PitControlPort, Counter2SquareWave);
+  PortWrite(Counter2Port, static_cast<uint8_t>(BeepDivisor));
+  PortWrite(Counter2Port, static_cast<uint8_t>(BeepDivisor >> 8));
+  PortWrite(SpeakerPort, before | SpeakerOn);
   for (uint32_t ms = 0; ms < BeepMs; ++ms) AdvanceTime(static_cast<uint32_t>(CyclesForNs(1'000'000)));
-  PortWrite(0x61, before & 0xFC);
+  PortWrite(SpeakerPort, before & ~SpeakerOn);
 }
 
 class Teletype {
@@ -75,8 +80,8 @@ class Teletype {
   bool OnScreen() const { return display_.layout == DisplayLayout::Text; }
 
   void Put(uint8_t c) {
-    uint8_t& column = m_.memory[BiosData(0x50)];
-    uint8_t& row = m_.memory[BiosData(0x51)];
+    uint8_t& column = BiosByte(m_, bios_data::CursorPosition(0));
+    uint8_t& row = BiosByte(m_, bios_data::CursorPosition(0) + 1);
     switch (c) {
       case '\a': Beep(); return;
       case '\b':
@@ -96,7 +101,7 @@ class Teletype {
         }
         break;
     }
-    uint8_t rows = static_cast<uint8_t>(m_.memory[BiosData(0x84)] + 1);
+    uint8_t rows = static_cast<uint8_t>(BiosByte(m_, bios_data::LastTextRow) + 1);
     if (row >= rows) {
       row = static_cast<uint8_t>(rows - 1);
       uint8_t attribute = Cell(row, column)[1];
@@ -118,7 +123,7 @@ class Teletype {
 void ConsoleOutput(const char* text, int length, ConsoleStream stream, LineEnds lineEnds) {
   size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
   int fd = stream == ConsoleStream::Error ? 2 : 1;
-  if ((Machine().consoleUtf8 & ConsoleUtf8Bit(stream)) != 0)
+  if ((Panel().consoleUtf8 & ConsoleUtf8Bit(stream)) != 0)
     WriteHostUtf8(fd, text, n);
   else
     WriteHost(fd, text, n);

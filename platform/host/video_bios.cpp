@@ -1,6 +1,7 @@
 // BIOS video services (INT 10h) of the emulated PC.
 #include <cstring>
 
+#include "platform/host/adapter_switch.h"
 #include "platform/host/display_modes.h"
 #include "platform/host/ega.h"
 #include "platform/host/machine.h"
@@ -8,36 +9,31 @@
 
 namespace {
 
-using pc::BiosData;
+using namespace bios_data;
+using pc::BiosByte;
 using pc::Machine;
+using pc::SetBiosWord;
 
 constexpr uint8_t KeepMemory = 0x80;  // mode number bit 7: do not clear video memory
 constexpr uint32_t TextRegionBytes = 0x8000;
 
-void SetBdaWord(pc::MachineState& m, uint16_t offset, uint16_t value) {
-  m.memory[BiosData(offset)] = static_cast<uint8_t>(value);
-  m.memory[BiosData(offset + 1)] = static_cast<uint8_t>(value >> 8);
-}
-
-// The BIOS data area of a mode: 0x449 mode, 0x44A columns, 0x44C page size, 0x44E page
-// offset, 0x450 cursor positions of the eight pages, 0x460 cursor shape (end, start),
-// 0x462 page, 0x463 CRTC port, 0x484 rows less one, 0x485 character height, 0x487 bit 7
-// memory kept at the last mode set.
+// The BIOS data area's video fields for a mode: 80 columns of 25 rows of 16 scan lines,
+// page 0 with the cursor home on every page, the mode's cursor shape and CRTC port.
 void SetModeData(pc::MachineState& m, const pc::DisplayMode& mode, bool kept) {
   bool text = mode.layout == pc::DisplayLayout::Text;
-  m.memory[BiosData(0x49)] = mode.number;
-  SetBdaWord(m, 0x4A, 80);
-  SetBdaWord(m, 0x4C, text ? 0x1000 : static_cast<uint16_t>(mode.width / 8 * mode.height & 0xFFFF));
-  SetBdaWord(m, 0x4E, 0);
-  std::memset(&m.memory[BiosData(0x50)], 0, 16);
-  m.memory[BiosData(0x60)] = mode.monochrome && text ? 0x0C : 0x07;
-  m.memory[BiosData(0x61)] = mode.monochrome && text ? 0x0B : 0x06;
-  m.memory[BiosData(0x62)] = 0;
-  SetBdaWord(m, 0x63, mode.base == 0xB0000 ? 0x3B4 : 0x3D4);
-  m.memory[BiosData(0x84)] = 24;
-  SetBdaWord(m, 0x85, 16);
-  uint8_t& info = m.memory[BiosData(0x87)];
-  info = static_cast<uint8_t>(kept ? info | KeepMemory : info & ~KeepMemory);
+  BiosByte(m, VideoMode) = mode.number;
+  SetBiosWord(m, TextColumns, 80);
+  SetBiosWord(m, PageBytes, text ? 0x1000 : static_cast<uint16_t>(mode.width / 8 * mode.height & 0xFFFF));
+  SetBiosWord(m, PageOffset, 0);
+  std::memset(&BiosByte(m, CursorPositions), 0, CursorPositionBytes);
+  BiosByte(m, CursorEndLine) = mode.monochrome && text ? 0x0C : 0x07;
+  BiosByte(m, CursorStartLine) = mode.monochrome && text ? 0x0B : 0x06;
+  BiosByte(m, ActivePage) = 0;
+  SetBiosWord(m, CrtcPort, mode.base == 0xB0000 ? 0x3B4 : 0x3D4);
+  BiosByte(m, LastTextRow) = 24;
+  SetBiosWord(m, CharacterHeight, 16);
+  uint8_t& options = BiosByte(m, VideoOptions);
+  options = static_cast<uint8_t>(kept ? options | MemoryKept : options & ~MemoryKept);
 }
 
 void ClearVideoMemory(pc::MachineState& m, const pc::DisplayMode& mode) {
@@ -72,7 +68,7 @@ bool SetVideoMode(MachineState& m, uint8_t mode) {
   bool kept = (mode & KeepMemory) != 0;
   SetModeData(m, *entry, kept);
   ResetEga(m, entry->number);
-  m.adapterExtra = 0;
+  ResetAdapterSwitch(m);
   m.hercules.displayed = 0;
   if (!kept) ClearVideoMemory(m, *entry);
   return true;
@@ -82,17 +78,16 @@ bool SetVideoMode(MachineState& m, uint8_t mode) {
 
 void BiosSetVideoMode(uint8_t mode) { pc::SetVideoMode(Machine(), mode); }
 
-uint8_t BiosGetVideoMode() { return Machine().memory[BiosData(0x49)]; }
+uint8_t BiosGetVideoMode() { return BiosByte(Machine(), VideoMode); }
 
 void BiosSetCursorShape(uint8_t startLine, uint8_t endLine) {
-  Machine().memory[BiosData(0x60)] = endLine;
-  Machine().memory[BiosData(0x61)] = startLine;
+  BiosByte(Machine(), CursorEndLine) = endLine;
+  BiosByte(Machine(), CursorStartLine) = startLine;
 }
 
 void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
-  uint32_t at = BiosData(static_cast<uint16_t>(0x50 + 2 * (page & 7)));
-  Machine().memory[at] = column;
-  Machine().memory[at + 1] = row;
+  BiosByte(Machine(), CursorPosition(page)) = column;
+  BiosByte(Machine(), CursorPosition(page) + 1) = row;
 }
 
 void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
@@ -100,8 +95,8 @@ void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, u
   pc::MachineState& m = Machine();
   if (!InTextMode(m)) return;
   // The BIOS brings a window that reaches past the screen back onto it: 80 columns,
-  // and the rows that 0040:0084 counts (43 or 50 after a smaller font is loaded).
-  uint8_t lastRow = m.memory[BiosData(0x84)];
+  // and the rows that LastTextRow counts (43 or 50 after a smaller font is loaded).
+  uint8_t lastRow = BiosByte(m, LastTextRow);
   if (right > 79) right = 79;
   if (bottom > lastRow) bottom = lastRow;
   if (left > right || top > bottom) return;
@@ -124,6 +119,6 @@ void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, u
   }
 }
 
-void BiosSetPaletteRegister(uint8_t reg, uint8_t colour) { Machine().palette[reg & 15] = colour & 0x3F; }
+void BiosSetPaletteRegister(uint8_t reg, uint8_t colour) { Machine().ega.palette[reg & 15] = colour & 0x3F; }
 
-void BiosSetBorderColour(uint8_t colour) { Machine().border = colour; }
+void BiosSetBorderColour(uint8_t colour) { Machine().ega.border = colour; }

@@ -37,7 +37,7 @@ void OneBitLine(const MachineState& m, uint32_t lineAddress, uint16_t width, uin
 void RenderPlanar(const MachineState& m, const Display& d, Frame& f) {
   uint8_t colours[16][3];
   for (int i = 0; i < 16; ++i) {
-    uint8_t c = m.palette[i];
+    uint8_t c = m.ega.palette[i];
     if (d.monochrome) {
       uint8_t v = static_cast<uint8_t>(((c & 0x08) ? MonoNormal : 0) + ((c & 0x10) ? MonoBright - MonoNormal : 0));
       colours[i][0] = colours[i][1] = colours[i][2] = v;
@@ -52,7 +52,7 @@ void RenderPlanar(const MachineState& m, const Display& d, Frame& f) {
       uint8_t p0 = m.planes[0][at], p1 = m.planes[1][at], p2 = m.planes[2][at], p3 = m.planes[3][at];
       for (int b = 7; b >= 0; --b, out += 3) {
         int index = ((p0 >> b) & 1) | ((p1 >> b) & 1) << 1 | ((p2 >> b) & 1) << 2 | ((p3 >> b) & 1) << 3;
-        Put(out, colours[index & m.colourPlaneEnable]);
+        Put(out, colours[index & m.ega.colourPlaneEnable]);
       }
     }
   }
@@ -81,19 +81,21 @@ CellColours MonoCell(uint8_t attribute) {
 
 CellColours ColourCell(const MachineState& m, uint8_t attribute) {
   CellColours c{};
-  EgaColourRgb(m.palette[attribute & 15], c.foreground);
-  EgaColourRgb(m.palette[(attribute >> 4) & 7], c.background);  // bit 7 blinks
+  EgaColourRgb(m.ega.palette[attribute & 15], c.foreground);
+  EgaColourRgb(m.ega.palette[(attribute >> 4) & 7], c.background);  // bit 7 blinks
   return c;
 }
 
 void RenderText(const MachineState& m, const Display& d, Frame& f) {
-  uint8_t cursorStart = m.memory[BiosData(0x61)], cursorEnd = m.memory[BiosData(0x60)];
+  uint8_t cursorStart = m.memory[BiosData(bios_data::CursorStartLine)];
+  uint8_t cursorEnd = m.memory[BiosData(bios_data::CursorEndLine)];
   if (d.layout == DisplayLayout::Text && m.hercules.displayed) {
     cursorStart = m.hercules.crtc[10];
     cursorEnd = m.hercules.crtc[11];
   }
   bool cursorShown = !(cursorStart & CursorHidden) && (cursorStart & 0x1F) <= (cursorEnd & 0x1F);
-  uint8_t cursorColumn = m.memory[BiosData(0x50)], cursorRow = m.memory[BiosData(0x51)];
+  uint8_t cursorColumn = m.memory[BiosData(bios_data::CursorPosition(0))];
+  uint8_t cursorRow = m.memory[BiosData(bios_data::CursorPosition(0) + 1)];
   for (uint16_t row = 0; row < d.rows; ++row) {
     for (uint16_t column = 0; column < d.columns; ++column) {
       uint32_t at = d.base + ((d.startBytes + (row * d.columns + column) * 2u) & HerculesPageMask);

@@ -41,19 +41,17 @@ void ScheduleNextEvent(ClockState& c) {
   c.nextEventCycle = std::min({c.nextTickCycle, c.nextSpeakerCycle, c.paceRealTime ? c.nextPaceCycle : Never});
 }
 
-uint8_t* Bda(MachineState& m, uint16_t offset) { return &m.memory[BiosData(offset)]; }
-
-// INT 08h, the BIOS's timer interrupt: the count at 0040:006C (with the midnight flag at
-// 0040:0070), then INT 1Ch with interrupts disabled, as a hardware interrupt leaves them.
+// INT 08h, the BIOS's timer interrupt: the BIOS data area's tick count (with its midnight
+// flag), then INT 1Ch with interrupts disabled, as a hardware interrupt leaves them.
 void RunTimerInterrupt(MachineState& m) {
   ClockState& c = m.clock;
   c.inTickHandler = 1;
   m.interruptsEnabled = 0;
-  uint8_t* count = Bda(m, 0x6C);
+  uint8_t* count = &BiosByte(m, bios_data::TickCount);
   uint32_t ticks = static_cast<uint32_t>(count[0] | count[1] << 8 | count[2] << 16 | count[3] << 24) + 1;
   if (ticks >= TicksPerDay) {
     ticks = 0;
-    *Bda(m, 0x70) = 1;
+    BiosByte(m, bios_data::MidnightFlag) = 1;
   }
   for (int i = 0; i < 4; ++i) count[i] = static_cast<uint8_t>(ticks >> (8 * i));
   ++c.ticksDelivered;
@@ -149,6 +147,11 @@ void SetRealTimePacing(bool on) {
   c.paceOriginCycle = m.virtualCycles;
   c.nextPaceCycle = m.virtualCycles;
   ScheduleNextEvent(c);
+}
+
+bool InVerticalRetrace(const MachineState& m, uint32_t frameHz) {
+  uint64_t frame = m.clock.cpuSpeed / frameHz;
+  return frame == 0 || m.virtualCycles % frame >= frame - frame / 16;
 }
 
 uint64_t VirtualCycles() { return Machine().virtualCycles; }

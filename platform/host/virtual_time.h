@@ -63,6 +63,11 @@ void TimerCounterChanged(MachineState& m);
 // STI: interrupts enabled again; a held tick is delivered now.
 void InterruptsEnabledAgain();
 
+// Whether a display of frameHz frames a second is in its vertical retrace now: the last
+// 1/16 of each frame, so that programs that wait for it go on (always, at a speed too
+// low for a frame to last an iteration).
+bool InVerticalRetrace(const MachineState& m, uint32_t frameHz);
+
 // Waits about a millisecond of virtual time, sleeping as long in real time when the
 // clock is not paced already: a program waiting for a key that only a person can give.
 void IdleMillisecond();

@@ -150,7 +150,7 @@ int16_t PickTextRow(int16_t column, int16_t firstRow, int16_t width, int16_t cou
 }
 
 // The BIOS's count of text rows on the screen less one.
-constexpr FarPtr BiosLastTextRow = MakeFar(0x0040, 0x0084);
+constexpr FarPtr BiosLastTextRow = BiosDataAt(bios_data::LastTextRow);
 
 // DOS's break and critical-error vectors and its BREAK setting as found, while setup
 // holds its own there.

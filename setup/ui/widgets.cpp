@@ -21,7 +21,7 @@ static_assert(ModemHelp.length == 59 && FileHelp.length == 59);
 static_assert(MiscHelp.length == 62 && ColourHelp.length == 41);
 
 // The BIOS tick count, advanced by the timer interrupt about 18.2 times a second.
-constexpr FarPtr BiosTickCount = MakeFar(0x0040, 0x006C);
+constexpr FarPtr BiosTickCount = BiosDataAt(bios_data::TickCount);
 
 // The help line's box, and the top line of the help text inside its frame.
 constexpr int16_t StatusColumn = 3, StatusRow = 80, StatusWidth = 74, StatusHeight = 8;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/host/front_panel.h"
 #include "platform/host/machine.h"
 
 // Present in builds with a sanitizer; the stack says which code made a bad access.
@@ -96,6 +97,7 @@ void OnFailure(void (*note)()) { failureNote = note; }
 
 void FreshMachine(uint8_t videoMode) {
   pc::PowerOn(pc::Machine(), videoMode);
+  pc::ResetFrontPanel();
   FreshWatch();
 }
 

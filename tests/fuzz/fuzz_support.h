@@ -20,8 +20,9 @@ inline void Check(bool ok, const char* what) {
   if (!ok) Fail("%s", what);
 }
 
-// Powers the emulated PC on again (memory zero, BIOS data area, one free DOS arena)
-// and forgets every allowed range: nothing of the previous input carries over.
+// Powers the emulated PC on again (memory zero, BIOS data area, one free DOS arena),
+// clears its front panel (no keys, script or faults) and forgets every allowed range:
+// nothing of the previous input carries over.
 void FreshMachine(uint8_t videoMode = 3);
 
 enum class Access : uint8_t { Read, ReadWrite };

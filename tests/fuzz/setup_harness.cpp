@@ -70,7 +70,7 @@ ParentFonts StartSetupMachine() {
   Allow({fonts.blocks.hangul, HangulBlockSize, Access::Read, "font block 1"});
   Allow({fonts.blocks.latin, LatinBlockSize, Access::Read, "font block 2"});
   Allow({fonts.blocks.special, SpecialBlockSize, Access::Read, "font block 3"});
-  Allow({MakeFar(0x0040, 0), 256, Access::Read, "the BIOS data area"});
+  Allow({BiosDataAt(0), bios_data::Size, Access::Read, "the BIOS data area"});
   Allow({MakeFar(0, BiosBreakVector * 4), 4, Access::ReadWrite, "the BIOS's break vector"});
   Allow({MakeFar(0, BreakVector * 4), 8, Access::ReadWrite, "the break and critical-error vectors"});
   Allow({MakeFar(0xA000, 0), PlanarScreenBytes, Access::ReadWrite, "the planar screen"});

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/host/front_panel.h"
 #include "platform/host/host_bios.h"
 #include "platform/host/key_names.h"
 #include "platform/host/machine.h"
@@ -85,7 +86,7 @@ std::vector<NamedKey> Keys(std::initializer_list<const char*> names) {
 SessionResult RunSetupSession(KeySource source, SessionStart start) {
   ParentFonts fonts = StartSetupMachine();
   if (start.freeParagraphs >= 0) LeaveFreeParagraphs(static_cast<uint16_t>(start.freeParagraphs));
-  pc::Machine().writeProtected = start.saveBlocked ? 1 : 0;
+  pc::Panel().writeProtected = start.saveBlocked ? 1 : 0;
   // What the file gives: the record the checks allow to keep its odd fields.
   WatchBus(false);
   LoadDefaults();

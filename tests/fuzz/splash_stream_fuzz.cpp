@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(m.counters.portWrites[0x3C4] == selections && m.counters.portWrites[0x3C5] == selections,
               "plane selections do not follow the plane-rows written");
   uint32_t lastRow = placed == 0 ? 0 : (placed - 1) / RowBytes % PlaneRows;
-  fuzz::Check(m.mapMask == 1u << lastRow, "the Map Mask is not the plane of the last byte");
+  fuzz::Check(m.ega.mapMask == 1u << lastRow, "the Map Mask is not the plane of the last byte");
   for (uint16_t port = 0; port < pc::PortCount; ++port)
     if (port != 0x3C4 && port != 0x3C5 && m.counters.portWrites[port] != 0) fuzz::Fail("a write to port %03X", port);
   return 0;

@@ -96,8 +96,9 @@ class MusicBoxTest : public test::MachineTest {
     for (int i = 0; i < 80 * 25; ++i) pc::Machine().memory[0xB8000 + 2 * i] = c;
   }
   uint16_t KeysWaiting() {
-    const uint8_t* bda = &pc::Machine().memory[pc::BiosData(0)];
-    return static_cast<uint16_t>(((bda[0x1C] - bda[0x1A] + 32) % 32) / 2);
+    pc::MachineState& m = pc::Machine();
+    int used = pc::BiosByte(m, bios_data::KeyBufferTail) - pc::BiosByte(m, bios_data::KeyBufferHead);
+    return static_cast<uint16_t>((used + 32) % 32 / 2);
   }
 };
 
@@ -241,7 +242,7 @@ TEST_F(MusicBoxTest, OnlyShowTitleOneTouchesTheScreen) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << int(flag);
     EXPECT_EQ(LastDivisor(), 0x0777) << int(flag);
     EXPECT_EQ(TextAt(0, 0), 'x') << int(flag);
-    EXPECT_EQ(pc::Machine().memory[pc::BiosData(0x51)], 3) << "cursor row";
+    EXPECT_EQ(pc::BiosByte(pc::Machine(), bios_data::CursorPosition(0) + 1), 3) << "cursor row";
   }
 }
 
@@ -344,7 +345,7 @@ TEST_F(MusicBoxTest, TheStoredTunePlaysToItsEnd) {
   EXPECT_TRUE(SpeakerOff());
   EXPECT_TRUE(Same(TickVector(), pc::BiosDefaultHandler));
   EXPECT_EQ(TextAt(8, 25), 0xC9);
-  EXPECT_EQ(pc::Machine().memory[pc::BiosData(0x51)], 18) << "the cursor ends on row 18";
+  EXPECT_EQ(pc::BiosByte(pc::Machine(), bios_data::CursorPosition(0) + 1), 18) << "the cursor ends on row 18";
 }
 
 // The program as a child: the built-in block in its segment, a key from its parent.

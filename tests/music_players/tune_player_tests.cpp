@@ -25,8 +25,8 @@ class TunePlayerTest : public test::MachineTest {
     return RunTune3Score(arg == nullptr ? 1 : 2, argv, score.data());
   }
   uint32_t TickCount() {
-    const uint8_t* c = &pc::Machine().memory[pc::BiosData(0x6C)];
-    return static_cast<uint32_t>(c[0] | c[1] << 8 | c[2] << 16 | c[3] << 24);
+    const pc::MachineState& m = pc::Machine();
+    return pc::BiosWord(m, bios_data::TickCount) | uint32_t{pc::BiosWord(m, bios_data::TickCount + 2)} << 16;
   }
 };
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "platform/host/front_panel.h"
 #include "platform/host/key_script.h"
 #include "platform/host/machine.h"
 #include "platform/host/snapshots.h"
@@ -87,8 +88,8 @@ TEST_F(KeyScriptTest, PicturesAreTakenWhenTheProgramNextAsksForAKey) {
   }
   EXPECT_EQ(std::filesystem::file_size("two.bin"), pc::VideoDumpSize);
   EXPECT_TRUE(std::filesystem::exists("end.png")) << "the pending screenshot, at the end";
-  EXPECT_EQ(pc::Machine().runEnd, static_cast<uint8_t>(pc::RunEnd::ScriptUsedUp));
-  EXPECT_FALSE(pc::Machine().snapshotFailed);
+  EXPECT_EQ(pc::Panel().runEnd, static_cast<uint8_t>(pc::RunEnd::ScriptUsedUp));
+  EXPECT_FALSE(pc::Panel().snapshotFailed);
 }
 
 TEST_F(KeyScriptTest, APictureThatCannotBeWrittenIsReportedAndMarked) {
@@ -99,7 +100,7 @@ TEST_F(KeyScriptTest, APictureThatCannotBeWrittenIsReportedAndMarked) {
   EXPECT_EQ(BiosReadKey(), 0x1C0D);
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("/nonexistent-dir/a.png"), std::string::npos) << said;
-  EXPECT_TRUE(pc::Machine().snapshotFailed);
+  EXPECT_TRUE(pc::Panel().snapshotFailed);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The emulated keyboard: the BIOS ring buffer, scripted keys and key names.
 #include <gtest/gtest.h>
 
+#include "platform/host/front_panel.h"
 #include "platform/host/host_bios.h"
 #include "platform/host/key_names.h"
 #include "platform/pc.h"
@@ -96,7 +97,7 @@ TEST_F(KeyboardTest, DosEndsTheProgramOnCtrlCAtAKeyTestAndAtOutput) {
 }
 
 TEST_F(KeyboardTest, LiveKeysArriveWhenTheProgramAsksAndAFlushDropsThem) {
-  pc::Machine().keySource = static_cast<uint8_t>(pc::KeySource::Live);
+  pc::Panel().keySource = static_cast<uint8_t>(pc::KeySource::Live);
   ASSERT_TRUE(pc::PushLiveKey(0x1E61));
   ASSERT_TRUE(pc::PushLiveKey(0x3062));
   EXPECT_EQ(BiosReadKey(), 0x1E61);
@@ -125,7 +126,7 @@ TEST_F(KeyboardTest, DosSeesABreakByBreakSettingAndTheBiosBreakVector) {
   for (const Case& c : cases) {
     for (bool atConsole : {false, true}) {
       pc::CreateMachine();
-      pc::Machine().keySource = static_cast<uint8_t>(pc::KeySource::Live);
+      pc::Panel().keySource = static_cast<uint8_t>(pc::KeySource::Live);
       if (c.biosBreakHeld) test::SetVector(BiosBreakVector, BreakIgnoredHandler());
       DosSetBreak(c.breakOn);
       EXPECT_EQ(DosBreakIsOn(), c.breakOn);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/dos_arena.h"
+#include "platform/host/front_panel.h"
 #include "platform/host/machine.h"
 #include "platform/pc.h"
 #include "tests/support/test_support.h"
@@ -13,6 +14,26 @@
 namespace {
 
 using SeamTest = test::MachineTest;
+
+// The linear addresses of the BIOS data area's fields, from the PC's own layout: an
+// independent table, not the header's arithmetic.
+TEST(BiosDataTest, EachFieldIsWhereThePcKeepsIt) {
+  const struct {
+    uint16_t field;
+    uint32_t linear;
+  } Fields[] = {
+      {bios_data::KeyBufferHead, 0x41A},   {bios_data::KeyBufferTail, 0x41C},    {bios_data::KeyBufferFirst, 0x41E},
+      {bios_data::KeyBufferLast, 0x43E},   {bios_data::VideoMode, 0x449},        {bios_data::TextColumns, 0x44A},
+      {bios_data::PageBytes, 0x44C},       {bios_data::PageOffset, 0x44E},       {bios_data::CursorPosition(0), 0x450},
+      {bios_data::CursorPosition(7), 0x45E}, {bios_data::CursorEndLine, 0x460},  {bios_data::CursorStartLine, 0x461},
+      {bios_data::ActivePage, 0x462},      {bios_data::CrtcPort, 0x463},         {bios_data::TickCount, 0x46C},
+      {bios_data::MidnightFlag, 0x470},    {bios_data::BreakFlag, 0x471},        {bios_data::KeyBufferStart, 0x480},
+      {bios_data::KeyBufferEnd, 0x482},    {bios_data::LastTextRow, 0x484},      {bios_data::CharacterHeight, 0x485},
+      {bios_data::VideoOptions, 0x487},
+  };
+  for (const auto& f : Fields) EXPECT_EQ(FarLinear(BiosDataAt(f.field)), f.linear) << std::hex << f.linear;
+  EXPECT_EQ(FarLinear(BiosDataAt(bios_data::Size)), 0x500u) << "the area ends where DOS's begins";
+}
 
 TEST_F(SeamTest, ChildWritesIntoTheParentsBlockAndReportsItsStatus) {
   test::ScratchDir dir;
@@ -198,9 +219,9 @@ TEST_F(SeamTest, AProgramsOwnBreakAndCriticalErrorHandlersLetItGoOn) {
                                  std::pair{CriticalErrorVector, CriticalErrorFailsHandler()}})
     test::SetVector(vector, handler);
   pc::Machine().dosBreakPending = 1;  // Ctrl-Break was pressed
-  pc::Machine().writeProtected = 1;
+  pc::Panel().writeProtected = 1;
   EXPECT_EQ(DosCreate("A.BIN"), NoFile) << "the break is ignored and the write fails, nothing asked";
-  pc::Machine().writeProtected = 0;
+  pc::Panel().writeProtected = 0;
   EXPECT_NE(DosCreate("A.BIN"), NoFile);
 }
 

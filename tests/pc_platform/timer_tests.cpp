@@ -12,8 +12,10 @@ namespace {
 
 using TimerTest = test::MachineTest;
 
+constexpr FarPtr TickCountField = BiosDataAt(bios_data::TickCount);
+
 uint32_t TickCount() {
-  return FarPeek16(MakeFar(0x40, 0x6C)) | static_cast<uint32_t>(FarPeek16(MakeFar(0x40, 0x6E))) << 16;
+  return FarPeek16(TickCountField) | static_cast<uint32_t>(FarPeek16(FarAdd(TickCountField, 2))) << 16;
 }
 
 void SpinSeconds(double seconds) {
@@ -168,11 +170,11 @@ TEST_F(TimerTest, AChildProcessRunsTheHandlerItRegistered) {
 }
 
 TEST_F(TimerTest, TheCountWrapsAtMidnight) {
-  FarPoke16(MakeFar(0x40, 0x6C), static_cast<uint16_t>(pc::TicksPerDay - 1));
-  FarPoke16(MakeFar(0x40, 0x6E), static_cast<uint16_t>((pc::TicksPerDay - 1) >> 16));
+  FarPoke16(TickCountField, static_cast<uint16_t>(pc::TicksPerDay - 1));
+  FarPoke16(FarAdd(TickCountField, 2), static_cast<uint16_t>((pc::TicksPerDay - 1) >> 16));
   SpinSeconds(0.06);
   EXPECT_EQ(TickCount(), 0u);
-  EXPECT_EQ(FarPeek8(MakeFar(0x40, 0x70)), 1);
+  EXPECT_EQ(FarPeek8(BiosDataAt(bios_data::MidnightFlag)), 1);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 
 using VideoTest = test::MachineTest;
 
-uint8_t Bda(uint16_t offset) { return pc::Machine().memory[pc::BiosData(offset)]; }
+uint8_t Bda(uint16_t offset) { return pc::BiosByte(pc::Machine(), offset); }
 
 pc::Frame Render() {
   pc::Frame f;
@@ -67,11 +67,11 @@ TEST_F(VideoTest, AModeSetClearsItsMemoryAndSetsTheBiosDataArea) {
     SCOPED_TRACE(testing::Message() << "mode 0x" << std::hex << int(c.mode));
     pc::MachineState& m = pc::Machine();
     EXPECT_EQ(BiosGetVideoMode(), c.mode);
-    EXPECT_EQ(Bda(0x4A), 80);
-    EXPECT_EQ(Bda(0x50), 0);
-    EXPECT_EQ(Bda(0x51), 0);
-    EXPECT_EQ(Bda(0x61), c.cursorStart);
-    EXPECT_EQ(Bda(0x63) | Bda(0x64) << 8, c.crtcPort);
+    EXPECT_EQ(Bda(bios_data::TextColumns), 80);
+    EXPECT_EQ(Bda(bios_data::CursorPosition(0)), 0);
+    EXPECT_EQ(Bda(bios_data::CursorPosition(0) + 1), 0);
+    EXPECT_EQ(Bda(bios_data::CursorStartLine), c.cursorStart);
+    EXPECT_EQ(pc::BiosWord(m, bios_data::CrtcPort), c.crtcPort);
     if (c.cleared == 0xA0000) {
       for (int plane = 0; plane < 4; ++plane) EXPECT_EQ(m.planes[plane][1234], 0);
     } else if (c.mode == 3 || c.mode == 7) {
@@ -116,8 +116,8 @@ TEST_F(VideoTest, MapMaskSelectsThePlanesWrittenAndReadMapThePlaneRead) {
     EXPECT_EQ(FarPeek8(MakeFar(0xA000, 0x01)), plane == 0 ? 0x11 : 0) << "plane " << int(plane);
   }
   BiosSetVideoMode(0x10);
-  EXPECT_EQ(pc::Machine().mapMask, 0x0F);
-  EXPECT_EQ(pc::Machine().readMap, 0);
+  EXPECT_EQ(pc::Machine().ega.mapMask, 0x0F);
+  EXPECT_EQ(pc::Machine().ega.readMap, 0);
 }
 
 TEST_F(VideoTest, BankedLinesLieInTheBankOfTheirOrder) {
@@ -204,8 +204,8 @@ TEST_F(VideoTest, ConsoleOutputWritesAtTheCursorWrapsAndScrolls) {
   ConsoleWrite("abc");
   EXPECT_EQ(ScreenRow(23).substr(78), "ab") << "the screen scrolled up at the wrap";
   EXPECT_EQ(ScreenRow(24).substr(0, 2), "c ");
-  EXPECT_EQ(Bda(0x50), 1);
-  EXPECT_EQ(Bda(0x51), 24);
+  EXPECT_EQ(Bda(bios_data::CursorPosition(0)), 1);
+  EXPECT_EQ(Bda(bios_data::CursorPosition(0) + 1), 24);
   BiosSetCursorPosition(0, 3, 5);
   ConsoleWrite("x\ny");  // "\n" leaves as a DOS line end
   EXPECT_EQ(ScreenRow(3).substr(5, 1), "x");
@@ -227,7 +227,7 @@ TEST_F(VideoTest, PlanarColoursGoThroughThePaletteRegisters) {
   pc::Frame f = Render();
   EXPECT_EQ(std::vector<uint8_t>(f.Pixel(0, 0), f.Pixel(0, 0) + 3), (std::vector<uint8_t>{0x00, 0xAA, 0xAA}));
   EXPECT_EQ(std::vector<uint8_t>(f.Pixel(8, 0), f.Pixel(8, 0) + 3), (std::vector<uint8_t>{0, 0, 0}));
-  EXPECT_EQ(pc::Machine().border, 7);
+  EXPECT_EQ(pc::Machine().ega.border, 7);
 }
 
 TEST_F(VideoTest, AVideoDumpIsWhatTheCpuReadsFromA000ToBFFF) {

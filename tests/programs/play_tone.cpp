@@ -5,7 +5,7 @@
 
 namespace {
 
-uint16_t TickCount() { return FarPeek16(MakeFar(0x0040, 0x006C)); }
+uint16_t TickCount() { return FarPeek16(BiosDataAt(bios_data::TickCount)); }
 
 }  // namespace
 

@@ -11,7 +11,7 @@ int ProgramMain(int argc, char** argv) {
   }
   uint16_t spacing = static_cast<uint16_t>(ScanDecimal16(argv[1]));
   uint16_t ticks = static_cast<uint16_t>(ScanDecimal16(argv[2]));
-  FarPtr count = MakeFar(0x0040, 0x006C);
+  FarPtr count = BiosDataAt(bios_data::TickCount);
   uint16_t start = FarPeek16(count);
   uint16_t phase = 0;
   while (static_cast<uint16_t>(FarPeek16(count) - start) < ticks) {

@@ -28,11 +28,11 @@ int ProgramMain(int argc, char** argv) {
   FarPoke16(Vector, mine.off);
   FarPoke16(FarAdd(Vector, 2), mine.seg);
   EnableInterrupts();
-  uint16_t start = FarPeek16(MakeFar(0x0040, 0x006C));
+  uint16_t start = FarPeek16(BiosDataAt(bios_data::TickCount));
   while (calls < ticks) Spin(1000);
   DisableInterrupts();
   FarPoke16(FarAdd(Vector, 2), saved.seg);
   FarPoke16(Vector, saved.off);
   EnableInterrupts();
-  return static_cast<uint16_t>(FarPeek16(MakeFar(0x0040, 0x006C)) - start);
+  return static_cast<uint16_t>(FarPeek16(BiosDataAt(bios_data::TickCount)) - start);
 }

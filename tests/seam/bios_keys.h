@@ -6,9 +6,8 @@
 
 namespace bios_keys {
 
-constexpr uint16_t Bios = 0x40;
-constexpr FarPtr Head = MakeFar(Bios, 0x1A), Tail = MakeFar(Bios, 0x1C);
-constexpr FarPtr BufferStart = MakeFar(Bios, 0x80), BufferEnd = MakeFar(Bios, 0x82);
+constexpr FarPtr Head = BiosDataAt(bios_data::KeyBufferHead), Tail = BiosDataAt(bios_data::KeyBufferTail);
+constexpr FarPtr BufferStart = BiosDataAt(bios_data::KeyBufferStart), BufferEnd = BiosDataAt(bios_data::KeyBufferEnd);
 
 // Puts a key word at the buffer's tail, as the keyboard interrupt does; dropped when
 // the buffer is full.
@@ -18,7 +17,7 @@ inline void PushKey(uint16_t word) {
   uint16_t next = static_cast<uint16_t>(tail + 2);
   if (next >= FarPeek16(BufferEnd)) next = FarPeek16(BufferStart);
   if (next != FarPeek16(Head)) {
-    FarPoke16(MakeFar(Bios, tail), word);
+    FarPoke16(BiosDataAt(tail), word);
     FarPoke16(Tail, next);
   }
   EnableInterrupts();

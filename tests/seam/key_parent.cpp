@@ -32,7 +32,7 @@ int ProgramMain(int argc, char** argv) {
   uint16_t waiting = static_cast<uint16_t>((FarPeek16(Tail) + size - head) % size / 2);
   static char report[80];
   int length = FormatText(report, sizeof report, "keys %u first %X vector %s port61 %X\r\n", waiting,
-                          waiting != 0 ? FarPeek16(MakeFar(Bios, head)) : 0u,
+                          waiting != 0 ? FarPeek16(BiosDataAt(head)) : 0u,
                           TickHandler() == vectorBefore ? "same" : "changed", InB(0x61));
   DosFlushKeyboard();
   int16_t file = DosCreate("KEYRUN.TXT");

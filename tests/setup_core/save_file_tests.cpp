@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/front_panel.h"
 #include "platform/host/machine.h"
 #include "platform/pc.h"
 #include "setup/core/config_record.h"
@@ -225,9 +226,9 @@ TEST_F(SettingsFileTest, AWriteProtectedDiskFailsTheSaveThroughTheCriticalError)
   MakeFiles({{"O.CNF", OldFile}});
   // As setup holds the vector in graphics mode: the error fails the call, nothing asks.
   test::SetVector(CriticalErrorVector, CriticalErrorFailsHandler());
-  pc::Machine().writeProtected = 1;
+  pc::Panel().writeProtected = 1;
   EXPECT_EQ(static_cast<int>(Save()), static_cast<int>(SaveResult::NotSaved));
-  pc::Machine().writeProtected = 0;
+  pc::Panel().writeProtected = 0;
   EXPECT_EQ(static_cast<int>(saveFailure), static_cast<int>(SaveFailure::CallFailed));
   EXPECT_EQ(saveError, EROFS);
   EXPECT_EQ(ListFiles(), Files({{"O.CNF", OldFile}}));
@@ -259,9 +260,9 @@ TEST_F(SettingsFileTest, AWriteCutShortOrLostLeavesTheDirectoryAsItWas) {
     MakeFiles({{"O.CNF", OldFile}});
     SaveResult result;
     if (lost) {
-      pc::Machine().writesLost = 1;
+      pc::Panel().writesLost = 1;
       result = Save();
-      pc::Machine().writesLost = 0;
+      pc::Panel().writesLost = 0;
     } else {
       FileSizeLimit limit(100);
       result = Save();

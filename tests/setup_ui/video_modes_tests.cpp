@@ -75,11 +75,11 @@ TEST_F(AdapterMenuTest, TheMenuIsAFramedListUnderItsTitle) {
     EXPECT_EQ(Text(c.base, 1, 1, 80), std::string(80, ' '));
     EXPECT_EQ(Byte(Cell(c.base, 1, 1) + 1), 0x70) << "the screen around the menu is light grey";
 
-    auto& bda = pc::Machine().memory;
-    EXPECT_EQ(bda[pc::BiosData(0x61)], c.cursorStart);
-    EXPECT_EQ(bda[pc::BiosData(0x60)], c.cursorEnd);
-    EXPECT_EQ(bda[pc::BiosData(0x50)], 0) << "cursor column 1";
-    EXPECT_EQ(bda[pc::BiosData(0x51)], 21) << "cursor row 22";
+    pc::MachineState& m = pc::Machine();
+    EXPECT_EQ(pc::BiosByte(m, bios_data::CursorStartLine), c.cursorStart);
+    EXPECT_EQ(pc::BiosByte(m, bios_data::CursorEndLine), c.cursorEnd);
+    EXPECT_EQ(pc::BiosByte(m, bios_data::CursorPosition(0)), 0) << "cursor column 1";
+    EXPECT_EQ(pc::BiosByte(m, bios_data::CursorPosition(0) + 1), 21) << "cursor row 22";
   }
 }
 
@@ -111,7 +111,7 @@ TEST_F(AdapterMenuTest, TheMenuClearsEveryRowOfATallerScreen) {
   // 50 rows, as after the 8x8 font is loaded: the BIOS counts them at 0040:0084.
   for (uint8_t lastRow : {24, 42, 49}) {
     pc::CreateMachine();
-    pc::Machine().memory[pc::BiosData(0x84)] = lastRow;
+    pc::BiosByte(pc::Machine(), bios_data::LastTextRow) = lastRow;
     std::memset(&Byte(0xB8000), 'X', 80 * 50 * 2);
     EXPECT_EQ(Choose({"Enter"}), 1);
     for (int row = 1; row <= 50; ++row) {
@@ -156,7 +156,7 @@ TEST_P(GraphicsModeTest, EntersTheAdaptersModeWithItsLayoutAndPolarity) {
   const AdapterCase& c = GetParam();
   // The colours the mode set alone gives, to tell the adapter's own settings from.
   if (c.biosMode != 0) BiosSetVideoMode(c.biosMode);
-  const uint8_t modeColours[3] = {pc::Machine().palette[0], pc::Machine().palette[15], pc::Machine().border};
+  const uint8_t modeColours[3] = {pc::Machine().ega.palette[0], pc::Machine().ega.palette[15], pc::Machine().ega.border};
   pc::CreateMachine();
 
   pc::MachineState& m = pc::Machine();
@@ -172,7 +172,7 @@ TEST_P(GraphicsModeTest, EntersTheAdaptersModeWithItsLayoutAndPolarity) {
   EXPECT_EQ(HerculesFlag, c.id == 1 ? 1 : 0);
   EXPECT_EQ(InverseVideo, c.planar ? 0x00 : 0xFF);
   EXPECT_EQ(activeSurface.phaseBase[1], c.planar ? 80 : c.alternate ? 0x4000 : 0x2000);
-  EXPECT_EQ(m.memory[pc::BiosData(0x49)], c.id == 1 ? 3 : c.biosMode) << "the BIOS mode";
+  EXPECT_EQ(pc::BiosByte(m, bios_data::VideoMode), c.id == 1 ? 3 : c.biosMode) << "the BIOS mode";
   if (c.id != 1) {
     EXPECT_EQ(SavedVideoMode, 3);
   }
@@ -180,9 +180,9 @@ TEST_P(GraphicsModeTest, EntersTheAdaptersModeWithItsLayoutAndPolarity) {
   if (c.extraPort) {
     EXPECT_EQ(m.portLatch[0x3DF], 0xBE);
   }
-  EXPECT_EQ(m.palette[0], c.palette ? 3 : modeColours[0]);
-  EXPECT_EQ(m.palette[15], c.palette ? 0 : modeColours[1]);
-  EXPECT_EQ(m.border, c.palette ? 7 : modeColours[2]);
+  EXPECT_EQ(m.ega.palette[0], c.palette ? 3 : modeColours[0]);
+  EXPECT_EQ(m.ega.palette[15], c.palette ? 0 : modeColours[1]);
+  EXPECT_EQ(m.ega.border, c.palette ? 7 : modeColours[2]);
 
   // The whole 400-line screen is cleared to the background.
   test::Surface surface{"", c.planar, c.alternate};
@@ -193,7 +193,7 @@ TEST_P(GraphicsModeTest, EntersTheAdaptersModeWithItsLayoutAndPolarity) {
 
   RestoreTextMode();
   if (c.id != 1) {
-    EXPECT_EQ(m.memory[pc::BiosData(0x49)], 3) << "the mode from before";
+    EXPECT_EQ(pc::BiosByte(m, bios_data::VideoMode), 3) << "the mode from before";
   }
 }
 
@@ -207,7 +207,7 @@ TEST_F(HerculesTest, TheControllerIsProgrammedDirectlyBetweenTwoClearsAndGivenTh
   std::memset(&m.memory[0xB8000], 0x5A, 0x8000);
   test::BusDelta bus;
   EnterGraphicsMode(1);
-  EXPECT_EQ(m.memory[pc::BiosData(0x49)], 3) << "no BIOS mode set";
+  EXPECT_EQ(pc::BiosByte(m, bios_data::VideoMode), 3) << "no BIOS mode set";
   EXPECT_EQ(bus.Writes(pc::Region::Colour), 2u * 4 * 8000) << "the screen cleared twice";
   EXPECT_EQ(m.hercules.config, 3);
   EXPECT_EQ(m.counters.portWrites[0x3B8], 2u) << "picture off, then the graphics mode byte";
@@ -228,7 +228,7 @@ TEST_F(HerculesTest, TheControllerIsProgrammedDirectlyBetweenTwoClearsAndGivenTh
   EXPECT_FALSE(picture.graphics);
   EXPECT_EQ(picture.columns, 80);
   EXPECT_EQ(picture.rows, 25);
-  EXPECT_EQ(m.memory[pc::BiosData(0x49)], 3) << "still no BIOS mode set";
+  EXPECT_EQ(pc::BiosByte(m, bios_data::VideoMode), 3) << "still no BIOS mode set";
   EXPECT_EQ(m.memory[0xB8000], 0xFF) << "a BIOS mode set would have cleared the screen";
 }
 
@@ -243,7 +243,7 @@ TEST_F(HerculesTest, AnUnknownAdapterEndsTheProgramBeforeAnyModeChange) {
       EXPECT_EQ(e.status, 1);
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a\tFatal Error G1273 : Unknown graphic device.\n");
-    EXPECT_EQ(pc::Machine().memory[pc::BiosData(0x49)], 3);
+    EXPECT_EQ(pc::BiosByte(pc::Machine(), bios_data::VideoMode), 3);
   }
 }
 

@@ -29,7 +29,7 @@ class SplashTest : public test::MachineTest {
   uint8_t At(int plane, int line, int column) { return pc::Machine().planes[plane][line * 80 + column]; }
   uint64_t VideoWrites() { return pc::Machine().counters.writes[static_cast<int>(Region::Planar)]; }
   uint32_t PlaneSelections() { return pc::Machine().counters.portWrites[0x3C5]; }
-  uint8_t MapMask() { return pc::Machine().mapMask; }
+  uint8_t MapMask() { return pc::Machine().ega.mapMask; }
 };
 
 // `count` literal bytes of value v (below 0xC0).

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "pcrun_options.h"
+#include "platform/host/front_panel.h"
 #include "platform/host/host_bios.h"
 #include "platform/host/host_process.h"
 #include "platform/host/key_script.h"
@@ -74,21 +75,21 @@ struct SoundSinks {
 
 // --key-log: one line a script key, the costs counted from its entry into the buffer.
 bool WriteKeyLog(const std::string& path, std::string* error) {
-  pc::MachineState& m = pc::Machine();
-  pc::CloseKeyCost(m, false);
+  const pc::FrontPanel& p = pc::Panel();
+  pc::CloseKeyCost(false);
   FILE* f = std::fopen(path.c_str(), "w");
   if (f == nullptr) {
     *error = path + ": " + std::strerror(errno);
     return false;
   }
   std::fputs("# key answered video-reads video-writes memory-reads memory-writes port-reads port-writes virtual-us\n", f);
-  for (uint16_t i = 0; i < m.keyCostsUsed; ++i) {
-    const pc::KeyCost& k = m.keyCosts[i];
+  for (uint16_t i = 0; i < p.keyCostsUsed; ++i) {
+    const pc::KeyCost& k = p.keyCosts[i];
     std::fprintf(f, "%04X %u %llu %llu %llu %llu %u %u %llu\n", k.keyWord, k.answered,
                  static_cast<unsigned long long>(k.videoReads), static_cast<unsigned long long>(k.videoWrites),
                  static_cast<unsigned long long>(k.memoryReads), static_cast<unsigned long long>(k.memoryWrites),
                  k.portReads, k.portWrites,
-                 static_cast<unsigned long long>(k.cycles * 1'000'000 / m.clock.cpuSpeed));
+                 static_cast<unsigned long long>(k.cycles * 1'000'000 / pc::Machine().clock.cpuSpeed));
   }
   bool failed = std::ferror(f) != 0;
   if (std::fclose(f) != 0) failed = true;
@@ -101,8 +102,7 @@ bool WriteKeyLog(const std::string& path, std::string* error) {
 }
 
 bool SetUpKeys(const pcrun::Options& o, std::string* error) {
-  pc::MachineState& m = pc::Machine();
-  m.keySource = static_cast<uint8_t>(pc::KeySource::Live);
+  pc::Panel().keySource = static_cast<uint8_t>(pc::KeySource::Live);
   if (o.typeAhead) {
     auto steps = pc::ParseKeyScript(*o.typeAhead, error);
     if (!steps) return false;
@@ -152,9 +152,10 @@ int main(int argc, char** argv) {
   }
   if (o.cpuSpeed != 0) pc::SetCpuSpeed(o.cpuSpeed);
   // A terminal shows DOS text as the PC would; a pipe or file gets the program's bytes.
-  if (o.utf8 || isatty(STDOUT_FILENO)) pc::Machine().consoleUtf8 |= pc::ConsoleUtf8Bit(pc::ConsoleStream::Output);
-  if (o.utf8 || isatty(STDERR_FILENO)) pc::Machine().consoleUtf8 |= pc::ConsoleUtf8Bit(pc::ConsoleStream::Error);
-  pc::Machine().writeProtected = o.writeProtect ? 1 : 0;
+  pc::FrontPanel& panel = pc::Panel();
+  if (o.utf8 || isatty(STDOUT_FILENO)) panel.consoleUtf8 |= pc::ConsoleUtf8Bit(pc::ConsoleStream::Output);
+  if (o.utf8 || isatty(STDERR_FILENO)) panel.consoleUtf8 |= pc::ConsoleUtf8Bit(pc::ConsoleStream::Error);
+  panel.writeProtected = o.writeProtect ? 1 : 0;
   if (!SetUpKeys(o, &error)) return Fail(error);
   pc::SetEndOfRunSnapshots(AbsolutePath(o.screenshot), AbsolutePath(o.videoDump));
   pcrun::WavFile wav;
@@ -212,9 +213,8 @@ int main(int argc, char** argv) {
   }
   runner.join();
 
-  pc::MachineState& m = pc::Machine();
   if (sound.Any()) {
-    pc::SpeakerCatchUp(m);
+    pc::SpeakerCatchUp(pc::Machine());
     sound.Drain();
     pc::DetachSpeakerReader();
   }
@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
   int exitStatus = status;
   if (status < 0) {
     exitStatus = Fail(o.program[0] + ": cannot be started", NotFoundStatus);
-  } else if (m.runEnd == static_cast<uint8_t>(pc::RunEnd::ScriptUsedUp)) {
+  } else if (panel.runEnd == static_cast<uint8_t>(pc::RunEnd::ScriptUsedUp)) {
     Fail("the key script is used up: program stopped", StoppedStatus);
     exitStatus = StoppedStatus;
   } else if (timedOut) {
@@ -245,6 +245,6 @@ int main(int argc, char** argv) {
     pc::TakeEndOfRunSnapshots();
   }
   if (!o.keyLog.empty() && !WriteKeyLog(o.keyLog, &error)) return Fail(error);
-  if (m.snapshotFailed) return FailureStatus;
+  if (panel.snapshotFailed) return FailureStatus;
   return exitStatus;
 }

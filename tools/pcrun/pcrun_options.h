@@ -16,7 +16,7 @@ constexpr int NotFoundStatus = 127;  // the program cannot be found or started
 
 constexpr uint32_t DefaultTimeoutSeconds = 60;
 // The most text --keys and --type-ahead read from a file (@FILE): far more than the
-// steps a machine holds (pc::ScriptStepsMax) can use.
+// steps the front panel holds (pc::ScriptStepsMax) can use.
 constexpr size_t KeyScriptBytesMax = 1 << 20;
 
 struct Options {
