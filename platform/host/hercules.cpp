@@ -13,6 +13,9 @@ constexpr uint32_t SecondPage = 0xB8000;
 
 // CRTC registers the picture is taken from.
 enum Crtc : uint8_t { HorizontalDisplayed = 1, VerticalDisplayed = 6, MaxScanLine = 9, StartHigh = 12, StartLow = 13 };
+// The 6845's index register has five bits, R6 seven and R9 five: the bits above them
+// are not stored.
+constexpr uint8_t IndexBits = 0x1F, VerticalDisplayedBits = 0x7F, MaxScanLineBits = 0x1F;
 
 bool Has(uint8_t value, HerculesMode bit) { return (value & static_cast<uint8_t>(bit)) != 0; }
 bool Has(uint8_t value, HerculesConfig bit) { return (value & static_cast<uint8_t>(bit)) != 0; }
@@ -31,7 +34,7 @@ uint8_t HerculesRead(MachineState& m, uint16_t port) {
 void HerculesWrite(MachineState& m, uint16_t port, uint8_t value) {
   HerculesState& h = m.hercules;
   switch (port) {
-    case HerculesIndexPort: h.crtcIndex = value & 0x1F; break;
+    case HerculesIndexPort: h.crtcIndex = value & IndexBits; break;
     case HerculesDataPort:
       if (h.crtcIndex < HerculesCrtcRegisters) h.crtc[h.crtcIndex] = value;
       break;
@@ -56,8 +59,8 @@ HerculesPicture HerculesGeometry(const MachineState& m) {
   p.base = second ? SecondPage : FirstPage;
   p.startBytes = static_cast<uint16_t>((h.crtc[StartHigh] << 8 | h.crtc[StartLow]) * 2);
   p.columns = h.crtc[HorizontalDisplayed];
-  p.rows = h.crtc[VerticalDisplayed] & 0x7F;
-  p.scanLines = static_cast<uint16_t>((h.crtc[MaxScanLine] & 0x1F) + 1);
+  p.rows = h.crtc[VerticalDisplayed] & VerticalDisplayedBits;
+  p.scanLines = static_cast<uint16_t>((h.crtc[MaxScanLine] & MaxScanLineBits) + 1);
   return p;
 }
 

@@ -6,6 +6,9 @@ namespace pc {
 
 namespace {
 
+constexpr uint8_t IdentifyBytes[] = {0xAB, 0x83};  // an MF II keyboard
+constexpr uint8_t LedBits = 0x07;                   // Scroll, Num and Caps Lock
+
 uint64_t AfterUs(const MachineState& m, uint32_t us) {
   return m.virtualCycles + static_cast<uint64_t>(us) * m.clock.cpuSpeed / 1'000'000;
 }
@@ -27,7 +30,7 @@ void Receive(KeyboardControllerState& k, uint8_t byte) {
       k.typematic = byte;
       ++k.typematicSets;
     } else {
-      k.leds = byte & 0x07;
+      k.leds = byte & LedBits;
     }
     Reply(k, KeyboardReply::Acknowledge);
     return;
@@ -46,8 +49,7 @@ void Receive(KeyboardControllerState& k, uint8_t byte) {
     case KeyboardCommand::Echo: ReplyByte(k, byte); return;
     case KeyboardCommand::Identify:
       Reply(k, KeyboardReply::Acknowledge);
-      ReplyByte(k, 0xAB);
-      ReplyByte(k, 0x83);
+      for (uint8_t id : IdentifyBytes) ReplyByte(k, id);
       return;
     case KeyboardCommand::SetDefaults:
       k.typematic = DefaultTypematic;

@@ -16,6 +16,7 @@ using pc::SetBiosWord;
 
 constexpr uint8_t KeepMemory = 0x80;  // mode number bit 7: do not clear video memory
 constexpr uint32_t TextRegionBytes = 0x8000;
+constexpr uint16_t MonochromeCrtcPort = 0x3B4, ColourCrtcPort = 0x3D4;
 
 // The BIOS data area's video fields for a mode: 80 columns of 25 rows of 16 scan lines,
 // page 0 with the cursor home on every page, the mode's cursor shape and CRTC port.
@@ -29,7 +30,7 @@ void SetModeData(pc::MachineState& m, const pc::DisplayMode& mode, bool kept) {
   BiosByte(m, CursorEndLine) = mode.monochrome && text ? 0x0C : 0x07;
   BiosByte(m, CursorStartLine) = mode.monochrome && text ? 0x0B : 0x06;
   BiosByte(m, ActivePage) = 0;
-  SetBiosWord(m, CrtcPort, mode.base == 0xB0000 ? 0x3B4 : 0x3D4);
+  SetBiosWord(m, CrtcPort, mode.base == 0xB0000 ? MonochromeCrtcPort : ColourCrtcPort);
   BiosByte(m, LastTextRow) = 24;
   SetBiosWord(m, CharacterHeight, 16);
   uint8_t& options = BiosByte(m, VideoOptions);
