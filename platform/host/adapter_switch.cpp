@@ -8,6 +8,6 @@ uint8_t AdapterSwitchRead(MachineState& m, uint16_t) { return m.adapterSwitch; }
 
 void AdapterSwitchWrite(MachineState& m, uint16_t, uint8_t value) { m.adapterSwitch = value; }
 
-void ResetAdapterSwitch(MachineState& m) { m.adapterSwitch = 0; }
+void ClearAdapterSwitch(MachineState& m) { m.adapterSwitch = 0; }
 
 }  // namespace pc

@@ -16,6 +16,7 @@ struct MachineState;
 
 uint8_t AdapterSwitchRead(MachineState& m, uint16_t port);
 void AdapterSwitchWrite(MachineState& m, uint16_t port, uint8_t value);
-void ResetAdapterSwitch(MachineState& m);
+// Power-on and every BIOS mode set: 0, mode 6 as the CGA has it.
+void ClearAdapterSwitch(MachineState& m);
 
 }  // namespace pc

@@ -100,7 +100,7 @@ void ResetEga(MachineState& m, uint8_t mode) {
   e.colourPlaneEnable = mono ? MonochromePlanes : AllPlanes;
 }
 
-void PowerOnEga(MachineState& m) { ResetEga(m, PowerOnMode); }
+void InitEga(MachineState& m) { ResetEga(m, PowerOnMode); }
 
 void EgaColourRgb(uint8_t colour, uint8_t rgb[3]) {
   // Bits 2, 1, 0 are red, green and blue at two thirds; bits 5, 4, 3 add the last third.

@@ -57,7 +57,7 @@ void EgaWrite(MachineState& m, uint16_t port, uint8_t value);
 // palette for the mode.
 void ResetEga(MachineState& m, uint8_t mode);
 // Power-on: the registers as the BIOS leaves them for text mode 3.
-void PowerOnEga(MachineState& m);
+void InitEga(MachineState& m);
 
 // An EGA colour (6 bits, rgbRGB) as 8-bit red, green and blue.
 void EgaColourRgb(uint8_t colour, uint8_t rgb[3]);

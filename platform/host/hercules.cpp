@@ -47,7 +47,7 @@ void HerculesWrite(MachineState& m, uint16_t port, uint8_t value) {
   }
 }
 
-void ResetHercules(MachineState& m) { m.hercules = HerculesState{}; }
+void InitHercules(MachineState& m) { m.hercules = HerculesState{}; }
 
 HerculesPicture HerculesGeometry(const MachineState& m) {
   const HerculesState& h = m.hercules;

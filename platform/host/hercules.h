@@ -42,7 +42,7 @@ constexpr uint16_t HerculesPorts[] = {HerculesIndexPort, HerculesDataPort, Hercu
 uint8_t HerculesRead(MachineState& m, uint16_t port);
 void HerculesWrite(MachineState& m, uint16_t port, uint8_t value);
 // Power-on: every register clear, the BIOS's mode on the screen.
-void ResetHercules(MachineState& m);
+void InitHercules(MachineState& m);
 
 // The picture the registers describe.
 struct HerculesPicture {

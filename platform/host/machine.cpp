@@ -130,7 +130,7 @@ void PowerOn(MachineState& m, uint8_t videoMode) {
   m.powerOnId = NewPowerOnId();
   m.interruptsEnabled = 1;
   InitClock(m, DefaultCpuSpeed);
-  ResetPortDevices(m);
+  InitPortDevices(m);
   // Every vector to the BIOS's dummy handler, an IRET; DOS's own break and
   // critical-error handlers, as a program finds them at start.
   for (int v = 0; v < 256; ++v) SetVector(m, static_cast<uint8_t>(v), BiosDefaultHandler);

@@ -27,9 +27,9 @@ constexpr PortDevice Devices[] = {
     {PitPorts, PitRead, PitWrite, InitPit},
     {KeyboardControllerPorts, KeyboardControllerRead, KeyboardControllerWrite, InitKeyboardController},
     {SpeakerPorts, SpeakerRead, SpeakerWrite, InitSpeaker},
-    {HerculesPorts, HerculesRead, HerculesWrite, ResetHercules},
-    {EgaPorts, EgaRead, EgaWrite, PowerOnEga},
-    {AdapterSwitchPorts, AdapterSwitchRead, AdapterSwitchWrite, ResetAdapterSwitch},
+    {HerculesPorts, HerculesRead, HerculesWrite, InitHercules},
+    {EgaPorts, EgaRead, EgaWrite, InitEga},
+    {AdapterSwitchPorts, AdapterSwitchRead, AdapterSwitchWrite, ClearAdapterSwitch},
 };
 
 constexpr bool EachPortHasOneDevice() {
@@ -85,7 +85,7 @@ void PortWrite(uint16_t port, uint8_t value) {
   Ports.write[port](m, port, value);
 }
 
-void ResetPortDevices(MachineState& m) {
+void InitPortDevices(MachineState& m) {
   for (const PortDevice& d : Devices) d.reset(m);
 }
 

@@ -18,6 +18,6 @@ void PortWrite(uint16_t port, uint8_t value);
 
 // Power-on: every device to its reset state, in the order of the table (after the clock,
 // which the speaker starts from).
-void ResetPortDevices(MachineState& m);
+void InitPortDevices(MachineState& m);
 
 }  // namespace pc

@@ -69,7 +69,7 @@ bool SetVideoMode(MachineState& m, uint8_t mode) {
   bool kept = (mode & KeepMemory) != 0;
   SetModeData(m, *entry, kept);
   ResetEga(m, entry->number);
-  ResetAdapterSwitch(m);
+  ClearAdapterSwitch(m);
   m.hercules.displayed = 0;
   if (!kept) ClearVideoMemory(m, *entry);
   return true;
