@@ -148,8 +148,6 @@ extern uint16_t saveError;
 // alone. `isConfigFile`: the file is O.CNF, with its recovery files. The file keeps
 // its hidden and system attributes, and has the archive bit of a file written.
 SaveResult SaveConfigFile(const char* name, bool isConfigFile, char (&keptIn)[ScratchNameSize]);
-// Saves to O.CNF and leaves setup: status 0, or 255 with a message when not saved.
-[[noreturn]] void SaveAndExit();
 
 // Fields as read from a file may be out of range or unterminated. These give the
 // safe views that panels, choosers and editors use.

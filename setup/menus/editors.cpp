@@ -3,7 +3,6 @@
 
 #include "platform/libc/text.h"
 #include "setup/core/config_record.h"
-#include "setup/core/setup_main.h"
 #include "setup/menus/menu_items.h"
 #include "setup/ui/text_entry.h"
 #include "setup/ui/typematic.h"
@@ -62,7 +61,7 @@ int16_t NumberFromText(const MenuItem& item, const char* digits) {
   return ApplyRule(item.rule, ScanDecimal16(digits));
 }
 
-int16_t RunMenuItem(int16_t menu, int16_t item) {
+MenuResult RunMenuItem(int16_t menu, int16_t item) {
   const MenuItem& it = MenuItems[menu][item - 1];
   switch (it.editor) {
     case Editor::List:
@@ -70,10 +69,10 @@ int16_t RunMenuItem(int16_t menu, int16_t item) {
     case Editor::Text: AskText(it.text, static_cast<char*>(it.field), it.size); break;
     case Editor::Number:
     case Editor::ByteNumber: StoreFieldValue(it, EnterNumber(it, FieldValue(it))); break;
-    case Editor::KeyDelay: return EditKeyDelay();
-    case Editor::KeyRate: return EditKeyRate();
-    case Editor::Save: SaveAndExit();
-    case Editor::Quit: QuitSetup();
+    case Editor::KeyDelay: EditKeyDelay(); break;
+    case Editor::KeyRate: EditKeyRate(); break;
+    case Editor::Save: return MenuResult::Save;
+    case Editor::Quit: return MenuResult::Quit;
   }
-  return 0;
+  return MenuResult::Stay;
 }

@@ -40,6 +40,11 @@ const char* LabelOrBlank(const LabelTable<N>& labels, int16_t value) {
   return LabelOrBlank(labels.Slots(), N, value);
 }
 
-// Runs the handler of item (from 1) of menu 0..3: 0 for every editor, so the menu
-// stays open. The file menu's save and leave items end the process instead.
-int16_t RunMenuItem(int16_t menu, int16_t item);
+// How the pull-downs go on: the menu stays open, its neighbour opens (Left, Right), or
+// the user leaves setup, saving (the file menu's save item) or not (its last item,
+// Alt-X).
+enum class MenuResult : uint8_t { Stay, Neighbour, Save, Quit };
+
+// Runs the handler of item (from 1) of menu 0..3: Stay for every editor; the file
+// menu's save and leave items give Save and Quit.
+MenuResult RunMenuItem(int16_t menu, int16_t item);

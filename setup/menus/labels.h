@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "setup/raster/johab.h"
-#include "setup/ui/widgets.h"
+#include "setup/ui/label_table.h"
 
 template <size_t N>
 struct Utf8Literal {
@@ -50,13 +50,6 @@ template <size_t N>
 constexpr GlyphLabel<N> WithMarkGlyph(const char8_t (&utf8)[N]) {
   return GlyphLabel<N>{ToJohab(utf8)};
 }
-
-template <int16_t N>
-struct LabelTable {
-  static constexpr int16_t count = N;
-  char slots[N][LabelSlotSize];
-  const char* Slots() const { return slots[0]; }
-};
 
 namespace labels {
 

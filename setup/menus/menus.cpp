@@ -5,15 +5,14 @@
 #include "platform/libc/text.h"
 #include "platform/pc.h"
 #include "setup/core/config_record.h"
-#include "setup/core/setup_main.h"
 #include "setup/menus/editors.h"
 #include "setup/menus/menu_items.h"
 #include "setup/raster/hangul_text.h"
 #include "setup/raster/raster.h"
 #include "setup/ui/widgets.h"
 
-int16_t currentMenu = 0;
-int16_t menuCursor[4] = {1, 1, 1, 1};
+int16_t currentMenu;
+int16_t menuCursor[4];
 
 namespace {
 
@@ -93,21 +92,21 @@ int16_t ItemLine(int16_t y0, int16_t item) { return static_cast<int16_t>(y0 + It
 
 }  // namespace
 
-int16_t RunMenus() {
+MenuResult RunMenus() {
   uint16_t segment = DosAllocate((TitleSaveBytes + 15) / 16);
-  if (segment == 0) QuitSetup();
+  if (segment == 0) return MenuResult::Quit;
   FarPtr titleSave = MakeFar(segment, 0);
   SaveRect(0, 0, 80, 5, titleSave);
   ClearSavedCells(0, 0, 80, 4, titleSave);
   DrawTitleBar();
   DrawLine(0, 16, 639, 16);
   StatusLine(-1);
-  // 2: a neighbour was chosen, so it opens next; 1: leave.
-  while (RunPullDown(currentMenu) != 1) {
+  // The neighbour chosen opens next. Leaving ends setup: the title bar's area and its
+  // save buffer stay as they are.
+  for (;;) {
+    MenuResult result = RunPullDown(currentMenu);
+    if (result != MenuResult::Neighbour) return result;
   }
-  RestoreRect(0, 0, titleSave);
-  DosFree(segment);
-  return 0;
 }
 
 void DrawTitleBar() {
@@ -120,7 +119,7 @@ void DrawTitleBar() {
   DrawRect(424, 56, 616, 100);
 }
 
-int16_t RunPullDown(int16_t menu) {
+MenuResult RunPullDown(int16_t menu) {
   const PullDown& m = PullDowns[menu];
   int16_t titleCell = static_cast<int16_t>(m.titleX - 8);
   int16_t boxColumn = static_cast<int16_t>(titleCell / 8);
@@ -132,23 +131,22 @@ int16_t RunPullDown(int16_t menu) {
   // The bar stays drawn while an editor runs: the editor's box saves and restores
   // it, so only the first navigation draws it.
   int16_t drawBar = 1;
-  int16_t result;
   for (;;) {
     highlightWidth = m.barWidth;
-    menuCursor[menu] =
-        PullDownNavigate(static_cast<int16_t>(m.titleX - 6), ItemTop, menuCursor[menu], m.items, drawBar);
+    int16_t item = PullDownNavigate(static_cast<int16_t>(m.titleX - 6), ItemTop, menuCursor[menu], m.items, drawBar);
+    // Leaving (Alt-X here, or the file menu's two ways out) ends setup with the
+    // pull-down open.
+    if (item == 0) return MenuResult::Quit;
+    menuCursor[menu] = item;
     drawBar = 0;
-    if (!IsCurrentMenu(menu)) {
-      result = 2;
-      break;
-    }
-    result = RunMenuItem(menu, menuCursor[menu]);
-    if (result != 0) break;
+    if (!IsCurrentMenu(menu)) break;
+    MenuResult result = RunMenuItem(menu, item);
+    if (result != MenuResult::Stay) return result;
   }
   CloseBox(boxColumn, BoxRow, box);
   ShowSummary(menu);  // the colour menu has no panel: ShowSummary(3) draws nothing
   DrawText(titleCell, 0, m.paddedTitle);
-  return result;
+  return MenuResult::Neighbour;
 }
 
 int16_t PullDownNavigate(int16_t barX, int16_t y0, int16_t item, int16_t count, int16_t drawFirst) {
@@ -168,7 +166,7 @@ int16_t PullDownNavigate(int16_t barX, int16_t y0, int16_t item, int16_t count, 
         currentMenu = static_cast<int16_t>((currentMenu + MenuCount - 1) % MenuCount);
         return item;
       case Key::Right: currentMenu = static_cast<int16_t>((currentMenu + 1) % MenuCount); return item;
-      case Key::AltX: QuitSetup();
+      case Key::AltX: return 0;
       default: continue;  // Esc included
     }
     // New bar first, then the old one off: XOR spans, so an unchanged item is a no-op.

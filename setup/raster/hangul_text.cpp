@@ -3,7 +3,6 @@
 #include "setup/raster/hangul_text.h"
 
 #include "platform/libc/text.h"
-#include "setup/core/setup_main.h"
 #include "setup/raster/raster.h"
 
 namespace {
@@ -207,6 +206,7 @@ bool ComposedIsBackground() {
 
 }  // namespace
 
+FontBuffers fontBuffers;
 uint16_t GlyphBuffer[16];
 
 void SetupFontTables() {

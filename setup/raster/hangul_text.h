@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "setup/raster/font_blocks.h"
 #include "providers/font_layout.h"
 
 // Block 1 holds the pieces in one of the layouts (HangulLayoutCount, from the font

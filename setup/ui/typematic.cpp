@@ -31,16 +31,14 @@ void StoreAndSend(uint8_t typematic) {
 
 }  // namespace
 
-int16_t EditKeyDelay() {
+void EditKeyDelay() {
   uint8_t t = configRecord.typematic;
   StoreAndSend(WithKeyDelay(t, SpinNumber(KeyDelaySpin(t), DelaySpinner)));
-  return 0;
 }
 
-int16_t EditKeyRate() {
+void EditKeyRate() {
   uint8_t t = configRecord.typematic;
   StoreAndSend(WithKeyRate(t, SpinNumber(KeyRateSpin(t), RateSpinner)));
-  return 0;
 }
 
 int16_t SetTypematic(uint16_t value) {

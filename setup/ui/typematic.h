@@ -20,7 +20,9 @@ constexpr uint8_t WithKeyRate(uint8_t typematic, int16_t spin) {
   return static_cast<uint8_t>(KeyDelaySpin(typematic) << TypematicDelayShift | (SlowestRateCode - spin));
 }
 
-int16_t EditKeyDelay();
-int16_t EditKeyRate();
+// The repeat delay's and the repeat rate's spinners, storing their value in
+// configRecord.typematic and sending the byte to the keyboard.
+void EditKeyDelay();
+void EditKeyRate();
 int16_t SetTypematic(uint16_t value);
 int16_t SendKeyboardByte(uint8_t value);

@@ -152,45 +152,6 @@ int16_t PickTextRow(int16_t column, int16_t firstRow, int16_t width, int16_t cou
 // The BIOS's count of text rows on the screen less one.
 constexpr FarPtr BiosLastTextRow = BiosDataAt(bios_data::LastTextRow);
 
-// DOS's break and critical-error vectors and its BREAK setting as found, while setup
-// holds its own there.
-FarPtr foundVectors[3];
-bool foundBreakOn;
-bool holdingVectors = false;
-
-FarPtr SwapVector(uint8_t vector, FarPtr handler) {
-  FarPtr at = MakeFar(0, static_cast<uint16_t>(vector * 4));
-  FarPtr found{FarPeek16(at), FarPeek16(FarAdd(at, 2))};
-  DisableInterrupts();
-  FarPoke16(at, handler.off);
-  FarPoke16(FarAdd(at, 2), handler.seg);
-  EnableInterrupts();
-  return found;
-}
-
-// While graphics mode shows, a Ctrl-Break must not end setup (and leave the screen
-// in graphics), nor DOS ask "Abort, Retry, Fail?" over the screen: a critical error
-// fails the DOS call, and the save takes its "not saved" way. Nor may DOS echo "^C"
-// over it: DOS is not told of Ctrl-Break, and with BREAK off it looks for a Ctrl-C
-// only at console calls, which setup does not make here (its keys come from the BIOS).
-void HoldBreakAndCriticalErrors() {
-  foundVectors[0] = SwapVector(BiosBreakVector, BreakIgnoredHandler());
-  foundVectors[1] = SwapVector(BreakVector, BreakIgnoredHandler());
-  foundVectors[2] = SwapVector(CriticalErrorVector, CriticalErrorFailsHandler());
-  foundBreakOn = DosBreakIsOn();
-  DosSetBreak(false);
-  holdingVectors = true;
-}
-
-void ReleaseBreakAndCriticalErrors() {
-  if (!holdingVectors) return;
-  DosSetBreak(foundBreakOn);
-  SwapVector(BiosBreakVector, foundVectors[0]);
-  SwapVector(BreakVector, foundVectors[1]);
-  SwapVector(CriticalErrorVector, foundVectors[2]);
-  holdingVectors = false;
-}
-
 }  // namespace
 
 void SelectAdapter(AdapterId* adapterId) {
@@ -204,22 +165,12 @@ void SelectAdapter(AdapterId* adapterId) {
   WriteTextString(29, 6, AdapterMenuTitle);
   ToggleTextHighlight(29, 6, 21);
   WriteTextLabels(30, 8, AdapterCount);
-  // The menu reads its keys from the BIOS, so DOS, told of a Ctrl-Break here, would
-  // keep it and write "^C" at its next check, over the main screen or after setup.
-  HoldBreakAndCriticalErrors();
   *adapterId = PickTextRow(30, 8, AdapterLabelSize - 1, AdapterCount);
-  ReleaseBreakAndCriticalErrors();
   SetTextCursor(1);
   BiosSetCursorPosition(0, 21, 0);  // column 1, row 22
 }
 
 const char* AdapterLabel(AdapterId id) { return Adapters[id - 1].label; }
-
-void InitGraphics() {
-  AdapterId id;
-  SelectAdapter(&id);
-  EnterGraphicsMode(id);
-}
 
 void EnterGraphicsMode(AdapterId id) {
   configRecord.adapter = id;
@@ -228,7 +179,6 @@ void EnterGraphicsMode(AdapterId id) {
     DosExit(1);
   }
   const Adapter& adapter = Adapters[id - 1];
-  HoldBreakAndCriticalErrors();
   HerculesFlag = (adapter.traits & ProgramsHercules) != 0 ? 1 : 0;
   bool planar = (adapter.traits & Planar) != 0;
   SelectSurface(planar, (adapter.traits & AlternateBanks) != 0);
@@ -258,7 +208,6 @@ void RestoreTextMode() {
     ProgramHercules(HerculesTextTable);
   else
     SetVideoMode(0, 0);
-  ReleaseBreakAndCriticalErrors();
 }
 
 void SetVideoMode(uint8_t mode, int16_t action) {

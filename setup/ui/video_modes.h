@@ -15,17 +15,12 @@ extern uint16_t HerculesFlag;
 extern uint8_t SavedVideoMode;
 extern FarPtr TextScreen;
 
-// The adapter menu in text mode; it holds the break vectors as EnterGraphicsMode does
-// while it waits for keys.
+// The adapter menu in text mode.
 void SelectAdapter(AdapterId* adapterId);
 // The adapter menu's line for an id of 1..12, exactly as shown.
 const char* AdapterLabel(AdapterId adapterId);
-// The adapter menu, then EnterGraphicsMode with the choice.
-void InitGraphics();
 // Records the adapter in configRecord, sets layout, bank order and polarity, enters its
 // graphics mode and clears the screen. An id outside 1..12 is fatal (exit status 1).
-// From here until RestoreTextMode setup holds DOS's break and critical-error vectors:
-// a break is ignored and a critical error fails the DOS call that met it.
 void EnterGraphicsMode(AdapterId adapterId);
 void RestoreTextMode();
 

@@ -3,13 +3,13 @@
 
 #include "platform/libc/text.h"
 #include "setup/core/config_record.h"
-#include "setup/core/setup_main.h"
 #include "setup/raster/hangul_text.h"
 #include "setup/raster/johab.h"
 #include "setup/raster/raster.h"
 
 int16_t highlightWidth;
 FarPtr statusBox;
+NoMemoryHandler noMemoryForBox;
 
 namespace {
 
@@ -68,7 +68,7 @@ FarPtr OpenBox(int16_t column, int16_t row, int16_t width, int16_t height) {
   // below the box, so the shadow is always inside what CloseBox puts back.
   uint16_t bytes = static_cast<uint16_t>((width + 2) * (height + 3) * 4 + 4);
   uint16_t segment = DosAllocate(static_cast<uint16_t>((bytes + 15u) / 16u));
-  if (segment == 0) QuitSetup();
+  if (segment == 0) noMemoryForBox();
   FarPtr buffer = MakeFar(segment, 0);
   SaveRect(column, row, width + 2, height + 3, buffer);
 

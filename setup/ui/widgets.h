@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "setup/ui/label_table.h"
 
 // KeyCode: the BIOS key word's ASCII code when it is not zero, else 0x100 | scan code.
 namespace Key {
@@ -21,15 +22,17 @@ void BusyDelay(int16_t count);
 // key is waiting: the same time on any processor, and a key still ends it at once.
 void WaitTicksUnlessKey(uint16_t ticks);
 
-// A label table: consecutive 15-byte slots, each a NUL-terminated label.
-constexpr uint16_t LabelSlotSize = 15;
-
 extern int16_t highlightWidth;  // pixels of the list and menu highlight bar
 extern FarPtr statusBox;        // the help line's save buffer; null until opened
 extern const char* const HelpTexts[4];  // the help line's text for each pull-down menu
 
+// What OpenBox does when DOS has no memory for a box: the program's way out, which
+// does not return. Set before the first box opens.
+typedef void (*NoMemoryHandler)() __attribute__((noreturn));
+extern NoMemoryHandler noMemoryForBox;
+
 // Saves what the box, its shadow and a margin cover, draws the shadow, clears the box
-// and frames it. Never returns null: without memory the program ends (QuitSetup).
+// and frames it. Never returns null: without memory it calls noMemoryForBox.
 FarPtr OpenBox(int16_t column, int16_t row, int16_t width, int16_t height);
 void CloseBox(int16_t column, int16_t row, FarPtr buffer);
 // Label i at (x, y + 16 i), on the background of a box just opened: a label's cells of

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (menu == FileMenu && (item == SaveItem || item == QuitItem)) continue;
       fuzz::ReadVideoMemory(before);
       pc::QueueKeys(&Enter, 1);
-      fuzz::Check(RunMenuItem(menu, item) == 0, "an editor asked the menu to close");
+      fuzz::Check(RunMenuItem(menu, item) == MenuResult::Stay, "an editor asked the menu to close");
       fuzz::ReadVideoMemory(after);
       fuzz::Check(after == before, "an editor left the screen changed");
       fuzz::Check(fuzz::SetupBlocks() == 0, "an editor kept a block");

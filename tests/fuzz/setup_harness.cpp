@@ -53,11 +53,7 @@ int HeldBlocks() {
 
 ParentFonts StartSetupMachine() {
   FreshMachine();
-  configRecord = ConfigRecord{};
-  currentMenu = 0;
-  for (int16_t& item : menuCursor) item = 1;
-  highlightWidth = 0;
-  statusBox = FarPtr{};
+  ResetSetup();
 
   ParentFonts fonts;
   fonts.blocks = {FilledBlock(HangulBlockSize, 5), FilledBlock(LatinBlockSize, 1), FilledBlock(SpecialBlockSize, 3)};

@@ -9,7 +9,8 @@
 
 #include "platform/host/host_bios.h"
 #include "setup/core/config_record.h"
-#include "setup/core/setup_main.h"
+#include "setup/app/setup_main.h"
+#include "setup/raster/font_blocks.h"
 
 namespace fuzz {
 

@@ -11,7 +11,7 @@
 #include "platform/host/machine.h"
 #include "platform/pc.h"
 #include "setup/core/config_record.h"
-#include "setup/core/setup_main.h"
+#include "setup/app/setup_main.h"
 #include "setup/menus/editors.h"
 #include "setup/menus/menus.h"
 #include "setup/raster/hangul_text.h"
@@ -30,11 +30,7 @@ class MainScreenTest : public MachineTest {
   // A fresh machine and setup as it starts: settings from the directory, fonts in place.
   void PowerUp() {
     pc::CreateMachine();
-    configRecord = ConfigRecord{};
-    currentMenu = 0;
-    for (int16_t& item : menuCursor) item = 1;
-    highlightWidth = 0;
-    statusBox = FarPtr{0, 0};
+    ResetSetup();
     LoadFonts();
     LoadDefaults();
   }
@@ -48,23 +44,23 @@ class MainScreenTest : public MachineTest {
     ShowSummary(2);
   }
 
-  // Runs the pull-downs, starting with `menu`, until the program ends or the keys run
-  // out (status 124, the screen left as it was at that moment).
+  // Runs the pull-downs, starting with `menu`, and the way out the user takes, until
+  // the program ends or the keys run out (status 124, the screen left as it was at
+  // that moment).
   int RunMenusWith(const std::string& script, int16_t menu = 0) {
     currentMenu = menu;
     QueueScript(script);
     try {
-      RunMenus();
+      RunMenusAndLeave();
     } catch (const pc::ProgramExit& exit) {
       return exit.status;
     }
-    ADD_FAILURE() << "RunMenus returned";
-    return -1;
   }
 
-  // Runs one menu item's handler on the main screen: 0, or the program's exit status.
+  // Runs one menu item's handler on the main screen: 0 when the menu stays open, -1
+  // when the item leaves it, or the program's exit status.
   int RunItemWith(int16_t menu, int16_t item, const std::string& script) {
-    return RunWith(script, [&] { return RunMenuItem(menu, item); });
+    return RunWith(script, [&] { return RunMenuItem(menu, item) == MenuResult::Stay ? 0 : -1; });
   }
 
   // Runs `dialog` with `script` queued: what it returns, or the program's exit status.

@@ -153,7 +153,10 @@ TEST_F(ItemTextsTest, EachItemOpensItsDialogWithTheReferenceTexts) {
   for (const Item& item : reference.items) {
     SCOPED_TRACE(testing::Message() << "menu " << item.menu << " item " << item.item);
     std::string keys = item.kind == "list" ? "" : typed;
-    std::string drawn = DialogOf(keys, [&] { return RunMenuItem(item.menu, item.item); });
+    std::string drawn = DialogOf(keys, [&] {
+      RunMenuItem(item.menu, item.item);
+      return 0;
+    });
     std::string expected;
     if (item.kind == "list") {
       const Table& table = reference.tables[item.list];

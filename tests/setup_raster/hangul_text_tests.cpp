@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "setup/core/setup_main.h"
 #include "setup/raster/johab.h"
 #include "setup/raster/raster.h"
 #include "tests/setup_raster/screen_view.h"

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/libc/text.h"
-#include "setup/core/setup_main.h"
 #include "setup/raster/hangul_text.h"
 #include "tests/support/test_support.h"
 

@@ -40,7 +40,7 @@ TEST_F(TypematicTest, EachEditorStoresItsFieldKeepsTheOtherAndSendsTheByte) {
     Restart();
     configRecord.typematic = c.stored;
     Script(c.keys);
-    EXPECT_EQ(c.rate ? EditKeyRate() : EditKeyDelay(), 0);
+    if (c.rate) EditKeyRate(); else EditKeyDelay();
     EXPECT_EQ(configRecord.typematic, c.result);
     EXPECT_EQ(Keyboard().bytesReceived, 2u) << "0xF3, then the value";
     EXPECT_EQ(Keyboard().typematicSets, 1u);

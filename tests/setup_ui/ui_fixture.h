@@ -13,7 +13,7 @@
 #include "platform/host/key_names.h"
 #include "platform/host/machine.h"
 #include "platform/pc.h"
-#include "setup/core/setup_main.h"
+#include "setup/app/setup_main.h"
 #include "setup/raster/hangul_text.h"
 #include "setup/ui/widgets.h"
 #include "tests/setup_raster/screen_view.h"
@@ -90,9 +90,8 @@ class UiTest : public MachineTest {
   }
 
   void Prepare() {
+    ResetSetup();
     LoadVisibleFont();
-    statusBox = FarPtr{};
-    highlightWidth = 0;
     UseSurface(surface_, surface_.planar ? 0x00 : 0xFF);
     Screen s(surface_);
     s.FillDistinct();

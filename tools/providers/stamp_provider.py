@@ -1,5 +1,5 @@
 """Ends ODAMI.FNT with the trailer that setup checks before it runs the file: the
-marker that setup/core/setup_main.h names, then the file's whole length (trailer
+marker that setup/app/setup_main.h names, then the file's whole length (trailer
 included) as 32 bits, little-endian. A file that already ends with its own trailer is
 left as it is.
 
@@ -11,7 +11,7 @@ import struct
 import sys
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-HEADER = os.path.join(REPO, "setup", "core", "setup_main.h")
+HEADER = os.path.join(REPO, "setup", "app", "setup_main.h")
 
 
 def Marker():

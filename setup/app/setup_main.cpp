@@ -1,8 +1,9 @@
-// setup's start-up: parent or standalone mode, the font blocks, then the settings,
-// the adapter, the main screen and the menus, which end the process.
-#include "setup/core/setup_main.h"
+// setup as a program: parent or standalone mode, the font blocks, then the settings,
+// the adapter, the main screen and the menus, and the ways out.
+#include "setup/app/setup_main.h"
 
 #include "platform/libc/text.h"
+#include "setup/app/held_vectors.h"
 #include "setup/core/config_record.h"
 #include "setup/menus/menus.h"
 #include "setup/raster/hangul_text.h"
@@ -46,6 +47,7 @@ bool AllocateBlock(uint16_t bytes, FarPtr* block) {
 }  // namespace
 
 void SetupMain(int argc, char** argv) {
+  ResetSetup();
   // Parent mode: the parent holds the blocks and names them. An address that is not
   // two hex numbers around a colon is fatal before anything is drawn.
   if (argc >= 5 && TextEqual(argv[4], "H1700")) {
@@ -57,13 +59,24 @@ void SetupMain(int argc, char** argv) {
     FontNotFound();
   }
   LoadDefaults();
-  InitGraphics();
+  HoldBreakAndCriticalErrors();  // from the adapter menu until LeaveSetup
+  AdapterId adapter;
+  SelectAdapter(&adapter);
+  EnterGraphicsMode(adapter);
   DrawSummaryFrame();
   ShowSummary(0);
   ShowSummary(1);
   ShowSummary(2);
-  RunMenus();
-  QuitSetup();  // the menus end the process; never reached
+  RunMenusAndLeave();
+}
+
+void ResetSetup() {
+  configRecord = ConfigRecord{};
+  currentMenu = 0;
+  for (int16_t& item : menuCursor) item = 1;
+  highlightWidth = 0;
+  statusBox = FarPtr{};
+  noMemoryForBox = QuitSetup;
 }
 
 int16_t AcquireFonts() {
@@ -91,11 +104,36 @@ int16_t RunFontProvider() {
   return DosExec(FontProvider, args) == 0 ? 1 : 0;
 }
 
+void RunMenusAndLeave() {
+  if (RunMenus() == MenuResult::Save) SaveAndExit();
+  QuitSetup();
+}
+
+void SaveAndExit() {
+  char keptIn[ScratchNameSize];
+  if (settingsFile != nullptr && !LockDirectory())
+    LeaveSetup("\a\n\tError H1737 : <O  DA  MI> Configuration not saved, O.CNF is in use..!\n", 255);
+  SaveResult result = settingsFile != nullptr ? SaveConfigFile(settingsFile, true, keptIn) : SaveResult::NotSaved;
+  UnlockDirectory();
+  switch (result) {
+    case SaveResult::Saved: LeaveSetup(nullptr, 0);
+    case SaveResult::KeptInSaveFile: {
+      char message[80];
+      FormatText(message, sizeof message,
+                 "\a\n\tError H1736 : <O  DA  MI> Configuration kept in %s, not in O.CNF..!\n", keptIn);
+      LeaveSetup(message, 255);
+    }
+    case SaveResult::NotSaved: break;
+  }
+  LeaveSetup("\a\n\tError H1735 : <O  DA  MI> Configuration not saved, O.CNF unchanged..!\n", 255);
+}
+
 void QuitSetup() { LeaveSetup(nullptr, 255); }
 
 void LeaveSetup(const char* message, uint8_t status) {
   StatusLine(999);
   RestoreTextMode();
+  ReleaseBreakAndCriticalErrors();
   if (message != nullptr) ConsoleWrite(message);
   DosExit(status);
 }

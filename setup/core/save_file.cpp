@@ -1,14 +1,12 @@
-// Saving O.CNF, the one way out of setup that keeps the changes. The new file is
+// Saving the record to a settings file, O.CNF or another (ocnf's). The new file is
 // written under a scratch name and read back before O.CNF is touched, so that no
 // failure, in any order and over any number of runs, costs the settings saved last:
 // at every moment O.CNF, or when it is missing the recovery file a start reads, holds
 // them. Another program may save into the directory at the same moment (ocnf, or
 // setup on another PC of a network): a save makes its scratch file new and leaves
 // every file it did not make alone.
-#include "platform/libc/text.h"
 #include "platform/pc.h"
 #include "setup/core/config_record.h"
-#include "setup/core/setup_main.h"
 
 SaveFailure saveFailure;
 uint16_t saveError;
@@ -142,23 +140,4 @@ SaveResult SaveConfigFile(const char* name, bool isConfigFile, char (&keptIn)[Sc
   }
   for (uint16_t i = 0; i < ScratchNameSize; ++i) keptIn[i] = scratch[i];
   return SaveResult::KeptInSaveFile;
-}
-
-void SaveAndExit() {
-  char keptIn[ScratchNameSize];
-  if (settingsFile != nullptr && !LockDirectory())
-    LeaveSetup("\a\n\tError H1737 : <O  DA  MI> Configuration not saved, O.CNF is in use..!\n", 255);
-  SaveResult result = settingsFile != nullptr ? SaveConfigFile(settingsFile, true, keptIn) : SaveResult::NotSaved;
-  UnlockDirectory();
-  switch (result) {
-    case SaveResult::Saved: LeaveSetup(nullptr, 0);
-    case SaveResult::KeptInSaveFile: {
-      char message[80];
-      FormatText(message, sizeof message,
-                 "\a\n\tError H1736 : <O  DA  MI> Configuration kept in %s, not in O.CNF..!\n", keptIn);
-      LeaveSetup(message, 255);
-    }
-    case SaveResult::NotSaved: break;
-  }
-  LeaveSetup("\a\n\tError H1735 : <O  DA  MI> Configuration not saved, O.CNF unchanged..!\n", 255);
 }
