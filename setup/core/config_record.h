@@ -151,11 +151,11 @@ SaveResult SaveConfigFile(const char* name, bool isConfigFile, char (&keptIn)[Sc
 
 // Fields as read from a file may be out of range or unterminated. These give the
 // safe views that panels, choosers and editors use.
-// The length of a text field, never past its width when it holds no terminator.
-template <size_t Width>
-uint16_t FieldLength(const char (&field)[Width]) {
+// The length of a text field `width` bytes wide, never past its width when it holds no
+// terminator.
+constexpr uint16_t FieldLength(const char* field, uint16_t width) {
   uint16_t n = 0;
-  while (n < Width && field[n] != 0) ++n;
+  while (n < width && field[n] != 0) ++n;
   return n;
 }
 // A list field's index when it lies inside a list of `count` entries, else -1.

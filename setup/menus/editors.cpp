@@ -3,7 +3,7 @@
 
 #include "platform/libc/text.h"
 #include "setup/core/config_record.h"
-#include "setup/menus/menu_items.h"
+#include "setup/menus/setting_rows.h"
 #include "setup/ui/text_entry.h"
 #include "setup/ui/typematic.h"
 #include "setup/ui/widgets.h"
@@ -40,18 +40,14 @@ int16_t EnterNumber(const MenuItem& item, int16_t value) {
   return NumberFromText(item, digits);
 }
 
-bool IsByteField(const MenuItem& item) {
-  return item.editor == Editor::ByteList || item.editor == Editor::ByteNumber;
-}
-
 }  // namespace
 
 int16_t FieldValue(const MenuItem& item) {
-  return IsByteField(item) ? *static_cast<const uint8_t*>(item.field) : *static_cast<const int16_t*>(item.field);
+  return item.width == 1 ? *static_cast<const uint8_t*>(item.field) : *static_cast<const int16_t*>(item.field);
 }
 
 void StoreFieldValue(const MenuItem& item, int16_t value) {
-  if (IsByteField(item))
+  if (item.width == 1)
     *static_cast<uint8_t*>(item.field) = static_cast<uint8_t>(value);
   else
     *static_cast<int16_t*>(item.field) = value;
@@ -64,11 +60,9 @@ int16_t NumberFromText(const MenuItem& item, const char* digits) {
 MenuResult RunMenuItem(int16_t menu, int16_t item) {
   const MenuItem& it = MenuItems[menu][item - 1];
   switch (it.editor) {
-    case Editor::List:
-    case Editor::ByteList: StoreFieldValue(it, ChooseEntry(it, FieldValue(it))); break;
+    case Editor::List: StoreFieldValue(it, ChooseEntry(it, FieldValue(it))); break;
     case Editor::Text: AskText(it.text, static_cast<char*>(it.field), it.size); break;
-    case Editor::Number:
-    case Editor::ByteNumber: StoreFieldValue(it, EnterNumber(it, FieldValue(it))); break;
+    case Editor::Number: StoreFieldValue(it, EnterNumber(it, FieldValue(it))); break;
     case Editor::KeyDelay: EditKeyDelay(); break;
     case Editor::KeyRate: EditKeyRate(); break;
     case Editor::Save: return MenuResult::Save;

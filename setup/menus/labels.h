@@ -1,7 +1,7 @@
 // Korean texts of the menus and editors, stored in Johab at their exact sizes, and
-// label tables: consecutive 15-byte slots, one NUL-terminated label each, zero-filled.
+// labels placed in the slots of label tables (setup/ui/label_table.h).
 //   DrawText(x, y, u8"모 뎀"_johab);
-//   constexpr LabelTable<2> Names = MakeLabels(u8" 하나", u8" 둘");
+//   labels::Place(slot, u8" 하나");
 #pragma once
 
 #include <cstddef>
@@ -84,20 +84,3 @@ constexpr void Place(char (&slot)[LabelSlotSize], const GlyphLabel<N>& glyphLabe
 }
 
 }  // namespace labels
-
-// MakeLabels(u8" 하나", u8" 둘", WithMarkGlyph(u8" 셋 ")): one slot each, in order.
-template <typename... Label>
-constexpr LabelTable<sizeof...(Label)> MakeLabels(const Label&... labels) {
-  LabelTable<sizeof...(Label)> table{};
-  int16_t i = 0;
-  (labels::Place(table.slots[i++], labels), ...);
-  return table;
-}
-
-// True when slot i holds a label of lengths[i] bytes.
-template <int16_t N>
-constexpr bool SlotLengthsAre(const LabelTable<N>& table, const uint8_t (&lengths)[N]) {
-  for (int16_t i = 0; i < N; ++i)
-    if (labels::Length(table.slots[i]) != lengths[i]) return false;
-  return true;
-}

@@ -6,7 +6,7 @@
 #include "platform/pc.h"
 #include "setup/core/config_record.h"
 #include "setup/menus/editors.h"
-#include "setup/menus/menu_items.h"
+#include "setup/menus/setting_rows.h"
 #include "setup/raster/hangul_text.h"
 #include "setup/raster/raster.h"
 #include "setup/ui/widgets.h"
@@ -32,19 +32,11 @@ struct PullDown {
 };
 
 constexpr PullDown PullDowns[MenuCount] = {
-    {u8"모 뎀"_johab, u8" 모 뎀 "_johab, ModemLabels.slots[0], 32, 15, ModemLabels.count, 116},
-    {u8"파 일"_johab, u8" 파 일 "_johab, FileLabels.slots[0], 112, 16, FileLabels.count, 124},
-    {u8"기 타"_johab, u8" 기 타 "_johab, MiscLabels.slots[0], 192, 15, MiscLabels.count, 116},
-    {u8"브 가"_johab, u8" 브 가 "_johab, ColourLabels.slots[0], 272, 15, ColourLabels.count, 116},
+    {u8"모 뎀"_johab, u8" 모 뎀 "_johab, MenuLabelSlots[0], 32, 15, MenuItemCounts[0], 116},
+    {u8"파 일"_johab, u8" 파 일 "_johab, MenuLabelSlots[1], 112, 16, MenuItemCounts[1], 124},
+    {u8"기 타"_johab, u8" 기 타 "_johab, MenuLabelSlots[2], 192, 15, MenuItemCounts[2], 116},
+    {u8"브 가"_johab, u8" 브 가 "_johab, MenuLabelSlots[3], 272, 15, MenuItemCounts[3], 116},
 };
-
-// The pull-downs name the same label tables, in the same order, as the item table.
-constexpr bool PullDownsMatchMenuItems() {
-  for (int16_t i = 0; i < MenuCount; ++i)
-    if (PullDowns[i].labels != MenuLabelSlots[i] || PullDowns[i].items != MenuItemCounts[i]) return false;
-  return true;
-}
-static_assert(PullDownsMatchMenuItems());
 
 // Drawn at (536, 0) inside the 14 inverted cells at the bar's right end.
 constexpr const char* Caption = u8"꾸밈이 4.3판"_johab;
@@ -54,38 +46,63 @@ static_assert(labels::Length(Caption) <= 12, "one cell a byte, twelve cells");
 // 5 row units behind the two header words.
 constexpr uint16_t TitleSaveBytes = 4 + 80 * 5 * 4;
 
-// The panels' lines as they were drawn last, so that showing a panel again redraws
-// only the cells that changed: up to two lines a panel, each as PrintText formats it.
-// Not drawn since the summary frame: the panel's rows are background.
-constexpr int16_t PanelCount = 3, PanelLines = 2;
-char shownLines[PanelCount][PanelLines][PrintTextSize];
+// The summary's panels (one a menu but the colour menu), each its lines and the rule
+// below them; the lines, where they are drawn and, from the setting rows, what they show.
+constexpr int16_t PanelCount = 3;
+constexpr int16_t PanelRuleY[PanelCount] = {216, 264, 312};
+struct SummaryLineAt {
+  int16_t panel, x, y;
+};
+constexpr SummaryLineAt SummaryLines[SummaryLineCount] = {
+    {0, 32, 176}, {0, 64, 192}, {1, 64, 224}, {1, 64, 240}, {2, 64, 288}};
+
+// The lines as they were drawn last, so that showing a panel again redraws only the
+// cells that changed, each as PrintText formats it. Not drawn since the summary
+// frame: the panel's rows are background.
+char shownLines[SummaryLineCount][PrintTextSize];
 bool panelShown[PanelCount];
 
-// Formats one of a panel's lines as PrintText would and redraws it over what it showed.
-void ShowLine(int16_t panel, int16_t line, int16_t x, int16_t y, const char* format, ...) {
-  char text[PrintTextSize];
-  va_list args;
-  va_start(args, format);
-  FormatTextV(text, sizeof text, format, args);
-  va_end(args);
-  char* shown = shownLines[panel][line];
-  RedrawText(x, y, text, x, panelShown[panel] ? shown : nullptr);
-  for (uint16_t i = 0; (shown[i] = text[i]) != 0; ++i) {
-  }
+// The label of a list field's value, or "" when the value lies outside the list.
+const char* LabelOrBlank(const MenuItem& item) {
+  int16_t index = ListIndexOrNone(FieldValue(item), item.size);
+  return index < 0 ? "" : item.text + LabelSlotSize * index;
 }
 
 constexpr uint16_t FieldTextSize = 80;  // room for the widest text field shown and a terminator
+constexpr bool ShownTextsFit() {
+  for (const SummaryPiece& piece : SummaryContent.pieces)
+    if (piece.item->editor == Editor::Text && piece.item->width >= FieldTextSize) return false;
+  return true;
+}
+static_assert(ShownTextsFit());
 
-// A text field's line at x = 64, the field cut at its width when the file left no
-// terminator in it.
-template <size_t Width>
-void ShowField(int16_t panel, int16_t line, int16_t y, const char* format, const char (&field)[Width]) {
-  static_assert(Width < FieldTextSize);
+// A setting's piece of its summary line, formatted into `out` (`room` bytes): a list's
+// label, a number, or a text field cut at its width when the file left no terminator
+// in it. The characters stored.
+int FormatPiece(char* out, uint16_t room, const SummaryPiece& piece) {
+  const MenuItem& item = *piece.item;
+  if (item.editor == Editor::List) return FormatText(out, room, piece.format, LabelOrBlank(item));
+  if (item.editor == Editor::Number) return FormatText(out, room, piece.format, FieldValue(item));
   char text[FieldTextSize];
-  uint16_t length = FieldLength(field);
+  const char* field = static_cast<const char*>(item.field);
+  uint16_t length = FieldLength(field, item.width);
   for (uint16_t i = 0; i < length; ++i) text[i] = field[i];
   text[length] = 0;
-  ShowLine(panel, line, 64, y, format, text);
+  return FormatText(out, room, piece.format, text);
+}
+
+// Formats one of the summary's lines as PrintText would and redraws it over what it showed.
+void ShowSummaryLine(int16_t line) {
+  char text[PrintTextSize];
+  text[0] = 0;
+  uint16_t length = 0;
+  for (uint8_t i = SummaryContent.lineStart[line]; i < SummaryContent.lineStart[line + 1]; ++i)
+    length = static_cast<uint16_t>(length + FormatPiece(text + length, sizeof text - length, SummaryContent.pieces[i]));
+  const SummaryLineAt& at = SummaryLines[line];
+  char* shown = shownLines[line];
+  RedrawText(at.x, at.y, text, at.x, panelShown[at.panel] ? shown : nullptr);
+  for (uint16_t i = 0; (shown[i] = text[i]) != 0; ++i) {
+  }
 }
 
 int16_t ItemLine(int16_t y0, int16_t item) { return static_cast<int16_t>(y0 + ItemHeight * (item - 1)); }
@@ -189,29 +206,9 @@ void DrawSummaryFrame() {
 // panel shown again only redraws what changed in its lines; the first time, over the
 // background, it draws the rule too.
 void ShowSummary(int16_t panel) {
-  const ConfigRecord& r = configRecord;
-  switch (panel) {
-    case 0:
-      ShowLine(0, 0, 32, 176, "%8s %10s  %12s  %10s  %8s  %8s", LabelOrBlank(PortNames, r.port),
-               LabelOrBlank(SpeedNames, r.speed), LabelOrBlank(ParityNames, r.parity),
-               LabelOrBlank(DialTypeNames, r.dialType), LabelOrBlank(DataBitsNames, r.dataBits),
-               LabelOrBlank(StopBitsNames, r.stopBits));
-      ShowField(0, 1, 192, u8"모뎀 초기화 명령 : %s"_johab, r.modemInit);
-      if (!panelShown[0]) DrawLine(48, 216, 576, 216);
-      break;
-    case 1:
-      ShowField(1, 0, 224, u8"한자글꼴이름     : %s"_johab, r.hanjaFontName);
-      ShowField(1, 1, 240, u8" 받기   목록     : %s"_johab, r.downloadDir);
-      if (!panelShown[1]) DrawLine(48, 264, 576, 264);
-      break;
-    case 2:
-      ShowLine(2, 0, 64, 288, u8"%-10s%-11s%-11s  %-13s  %4d초     %2d"_johab,
-               LabelOrBlank(KeyboardNames, r.keyboardLayout), LabelOrBlank(HangulFontNames, r.hangulFont),
-               LabelOrBlank(LatinFontNames, r.latinFont), LabelOrBlank(RemoteCodeNames, r.remoteCode),
-               r.dialWait, r.sendDelay);
-      if (!panelShown[2]) DrawLine(48, 312, 576, 312);
-      break;
-    default: return;
-  }
+  if (panel < 0 || panel >= PanelCount) return;
+  for (int16_t line = 0; line < SummaryLineCount; ++line)
+    if (SummaryLines[line].panel == panel) ShowSummaryLine(line);
+  if (!panelShown[panel]) DrawLine(48, PanelRuleY[panel], 576, PanelRuleY[panel]);
   panelShown[panel] = true;
 }

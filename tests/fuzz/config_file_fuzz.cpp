@@ -10,6 +10,7 @@
 #include "platform/host/machine.h"
 #include "setup/menus/editors.h"
 #include "setup/menus/menus.h"
+#include "setup/menus/setting_rows.h"
 #include "setup/ui/video_modes.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/setup_harness.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr int16_t MenuCount = 4;
-constexpr int16_t ItemCounts[MenuCount] = {ModemLabels.count, FileLabels.count, MiscLabels.count, ColourLabels.count};
-constexpr int16_t FileMenu = 1, SaveItem = 10, QuitItem = 11;  // these two end the program
 
 void ShowPanels() {
   for (int16_t panel = 0; panel < 3; ++panel) ShowSummary(panel);
@@ -48,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static constexpr uint16_t Enter = 0x1C0D;
   static std::string before, after;
   for (int16_t menu = 0; menu < MenuCount; ++menu)
-    for (int16_t item = 1; item <= ItemCounts[menu]; ++item) {
-      if (menu == FileMenu && (item == SaveItem || item == QuitItem)) continue;
+    for (int16_t item = 1; item <= MenuItemCounts[menu]; ++item) {
+      Editor editor = MenuItems[menu][item - 1].editor;
+      if (editor == Editor::Save || editor == Editor::Quit) continue;  // the ways out of setup
       fuzz::ReadVideoMemory(before);
       pc::QueueKeys(&Enter, 1);
       fuzz::Check(RunMenuItem(menu, item) == MenuResult::Stay, "an editor asked the menu to close");

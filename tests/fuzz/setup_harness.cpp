@@ -1,11 +1,13 @@
 #include "tests/fuzz/setup_harness.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/host/machine.h"
 #include "platform/libc/text.h"
-#include "setup/menus/editors.h"
+#include "setup/app/setup_main.h"
 #include "setup/menus/menus.h"
+#include "setup/menus/setting_rows.h"
 #include "setup/raster/hangul_text.h"
 #include "setup/ui/widgets.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -26,17 +28,6 @@ FarPtr FilledBlock(uint16_t bytes, uint8_t salt) {
 constexpr uint32_t PlanarScreenBytes = 80 * 400;  // both layouts: 400 lines of 80 bytes
 constexpr uint32_t BankBytes = 80 * 100;
 constexpr uint32_t TextScreenBytes = 80 * 25 * 2;
-
-template <size_t Width>
-void CheckText(const char (&now)[Width], const char (&loaded)[Width], const char* name) {
-  if (FieldLength(now) < Width || std::memcmp(now, loaded, Width) == 0) return;
-  Fail("text field %s is not terminated inside its %zu bytes", name, Width);
-}
-
-void CheckList(int16_t now, int16_t loaded, int16_t count, const char* name) {
-  if (ListIndexOrNone(now, count) >= 0 || now == loaded) return;
-  Fail("list field %s holds %d, outside its %d entries", name, now, count);
-}
 
 int parentBlocks = 0;
 
@@ -121,39 +112,37 @@ void LeaveFreeParagraphs(uint16_t paragraphs) {
 int SetupBlocks() { return HeldBlocks() - parentBlocks; }
 
 void RecordCheck::Check(const ConfigRecord& now) const {
-  const ConfigRecord& was = loaded_;
-  CheckText(now.modemInit, was.modemInit, "modemInit");
-  CheckText(now.hanjaFontName, was.hanjaFontName, "hanjaFontName");
-  CheckText(now.printerInit, was.printerInit, "printerInit");
-  CheckText(now.downloadDir, was.downloadDir, "downloadDir");
-  CheckText(now.fileExtension, was.fileExtension, "fileExtension");
-  CheckText(now.userProtocol, was.userProtocol, "userProtocol");
-  CheckText(now.sendCommand, was.sendCommand, "sendCommand");
-  CheckText(now.receiveCommand, was.receiveCommand, "receiveCommand");
+  for (const MenuRows& menu : SettingRows)
+    for (int16_t i = 0; i < menu.count; ++i) CheckSetting(menu.rows[i].field, menu.items[i], now);
+}
 
-  CheckList(now.port, was.port, PortNames.count, "port");
-  CheckList(now.speed, was.speed, SpeedNames.count, "speed");
-  CheckList(now.parity, was.parity, ParityNames.count, "parity");
-  CheckList(now.dialType, was.dialType, DialTypeNames.count, "dialType");
-  CheckList(now.dataBits, was.dataBits, DataBitsNames.count, "dataBits");
-  CheckList(now.stopBits, was.stopBits, StopBitsNames.count, "stopBits");
-  CheckList(now.remoteCode, was.remoteCode, RemoteCodeNames.count, "remoteCode");
-  CheckList(now.keyboardLayout, was.keyboardLayout, KeyboardNames.count, "keyboardLayout");
-  CheckList(now.hangulFont, was.hangulFont, HangulFontNames.count, "hangulFont");
-  CheckList(now.latinFont, was.latinFont, LatinFontNames.count, "latinFont");
-  CheckList(now.terminal, was.terminal, TerminalNames.count, "terminal");
-  CheckList(now.cursorShape, was.cursorShape, CursorNames.count, "cursorShape");
-  CheckList(now.mouse, was.mouse, MouseNames.count, "mouse");
-  CheckList(now.mouseCr, was.mouseCr, MouseCrNames.count, "mouseCr");
-  CheckList(now.startMode, was.startMode, StartModeNames.count, "startMode");
-  CheckList(now.crMode, was.crMode, CrModeNames.count, "crMode");
-  CheckList(now.windowCursorShape, was.windowCursorShape, CursorNames.count, "windowCursorShape");
-  CheckList(now.hanjaConvert, was.hanjaConvert, HanjaConvertNames.count, "hanjaConvert");
-  CheckList(now.backup, was.backup, BackupNames.count, "backup");
-  for (int i = 0; i < 10; ++i) CheckList(now.colours[i], was.colours[i], ColourNames.count, "colours[]");
-
-  fuzz::Check(now.sendDelay <= 100 || now.sendDelay == was.sendDelay, "sendDelay above 100");
-  fuzz::Check((now.typematic & 0x80) == 0 || now.typematic == was.typematic, "the typematic byte's bit 7 is set");
+void RecordCheck::CheckSetting(const RecordField& field, const MenuItem& item, const ConfigRecord& now) const {
+  const uint8_t* at = reinterpret_cast<const uint8_t*>(&now) + field.offset;
+  const uint8_t* was = reinterpret_cast<const uint8_t*>(&loaded_) + field.offset;
+  if (std::memcmp(at, was, field.width) == 0) return;
+  int16_t value = field.width == 1 ? int16_t{at[0]} : static_cast<int16_t>(at[0] | at[1] << 8);
+  switch (item.editor) {
+    case Editor::List:
+      if (ListIndexOrNone(value, item.size) < 0)
+        Fail("list field %s holds %d, outside its %d entries", field.member, value, item.size);
+      break;
+    case Editor::Text:
+      if (FieldLength(reinterpret_cast<const char*>(at), field.width) == field.width)
+        Fail("text field %s is not terminated inside its %u bytes", field.member, field.width);
+      break;
+    case Editor::Number:
+      // An entry stores what its rule makes of the text, and the rule leaves that as it is.
+      if (NumberFromText(item, std::to_string(value).c_str()) != value)
+        Fail("number field %s holds %d, which its rule stores as %d", field.member, value,
+             NumberFromText(item, std::to_string(value).c_str()));
+      break;
+    case Editor::KeyDelay:
+    case Editor::KeyRate:
+      if ((value & 0x80) != 0) Fail("the typematic byte's bit 7 is set");
+      break;
+    case Editor::Save:
+    case Editor::Quit: break;
+  }
 }
 
 std::string ConfigFileBytes(const ConfigRecord& record) { return test::SettingsFileBytes(record); }

@@ -9,7 +9,7 @@
 
 #include "platform/host/host_bios.h"
 #include "setup/core/config_record.h"
-#include "setup/app/setup_main.h"
+#include "setup/menus/setting_row.h"
 #include "setup/raster/font_blocks.h"
 
 namespace fuzz {
@@ -43,16 +43,18 @@ void LeaveFreeParagraphs(uint16_t paragraphs);
 // DOS blocks in use that setup itself holds (not the parent's).
 int SetupBlocks();
 
-// What holds for the record between any two keys: text fields terminated inside their
-// width, list fields inside their lists, colours 0 to 15, the typematic byte's bit 7
-// clear and sendDelay at most 100, except for a field that still holds what the file
-// gave it.
+// What holds for the record between any two keys, setting row by row, so that no field
+// goes unchecked: a text terminated inside its field, a list's index inside its list,
+// a number one that its rule leaves as it is (sendDelay at most 100, keyDelay not
+// negative but for -32768), the typematic byte's bit 7 clear; except for a field that
+// still holds what the file gave it.
 class RecordCheck {
  public:
   explicit RecordCheck(const ConfigRecord& loaded) : loaded_(loaded) {}
   void Check(const ConfigRecord& now) const;
 
  private:
+  void CheckSetting(const RecordField& field, const MenuItem& item, const ConfigRecord& now) const;
   ConfigRecord loaded_;
 };
 

@@ -8,12 +8,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "johab_utf8.h"
-#include "setting_words.h"
 #include "settings.h"
 #include "setup/core/config_record.h"
 #include "tests/support/settings_files.h"
@@ -695,6 +696,19 @@ TEST(SettingWordsTest, EveryListItemHasWordsAndEveryTypedFormNamesOneEntry) {
       }
     }
   }
+}
+
+// setup's code reads only what it derives from the setting rows, so the words that only
+// ocnf shows are not in its image: the names and meanings of the settings, the names
+// of the lists.
+TEST(SettingWordsTest, StayOutOfSetupsImage) {
+  std::ifstream in(std::string(PC_SOURCE_DIR) + "/build/dos/SETUP.COM", std::ios::binary);
+  if (!in) GTEST_SKIP() << "no DOS build";
+  const std::string image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::string> words = {ReservedField.words.name, ReservedField.words.meaning};
+  for (const ocnf::Setting& s : ocnf::AllSettings()) words.insert(words.end(), {s.words->name, s.words->meaning});
+  for (const ListRef* list : ocnf::AllLists()) words.push_back(list->table);
+  for (const std::string& word : words) EXPECT_EQ(image.find(word), std::string::npos) << word;
 }
 
 TEST(JohabTextTest, GivesBackEverySyllableAndTheMarkGlyph) {

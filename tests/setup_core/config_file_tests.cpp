@@ -96,8 +96,8 @@ TEST_F(ConfigFileTest, ADirectoryNamedLikeTheFileIsNoFile) {
 TEST(ConfigFields, SafeViewsStayInsideTheirFields) {
   char unterminated[4] = {'A', 'B', 'C', 'D'};
   char shortText[4] = {'x', 0, 'y', 'z'};
-  EXPECT_EQ(FieldLength(unterminated), 4);
-  EXPECT_EQ(FieldLength(shortText), 1);
+  EXPECT_EQ(FieldLength(unterminated, sizeof unterminated), 4);
+  EXPECT_EQ(FieldLength(shortText, sizeof shortText), 1);
   EXPECT_EQ(ListIndexOrNone(3, 4), 3);
   EXPECT_EQ(ListIndexOrNone(4, 4), -1);
   EXPECT_EQ(ListIndexOrNone(-1, 4), -1);

@@ -2,7 +2,7 @@
 // when the panels follow an edit, and the title bar.
 #include <cstring>
 
-#include "setup/menus/menu_items.h"
+#include "setup/menus/setting_rows.h"
 #include "tests/setup_menus/main_screen.h"
 #include "tests/setup_raster/provider_fonts.h"
 
@@ -172,7 +172,7 @@ TEST(LabelsTest, EveryLabelStandsClearOfItsBoxsFrame) {
     for (int16_t i = 0; i < MenuItemCounts[menu]; ++i) {
       EXPECT_LE(std::strlen(MenuLabelSlots[menu] + LabelSlotSize * i), 15u - 2) << "menu " << menu << " item " << i;
       const MenuItem& item = MenuItems[menu][i];
-      if (item.editor != Editor::List && item.editor != Editor::ByteList) continue;
+      if (item.editor != Editor::List) continue;
       for (int16_t entry = 0; entry < item.size; ++entry)
         EXPECT_LE(std::strlen(item.text + LabelSlotSize * entry), ListLabelRoom)
             << "menu " << menu << " item " << i << " entry " << entry;

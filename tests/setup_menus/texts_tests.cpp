@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/menus/setting_rows.h"
 #include "setup/raster/johab.h"
 #include "setup/ui/text_entry.h"
 #include "tests/setup_menus/main_screen.h"
@@ -105,15 +106,18 @@ struct StoredTable {
   size_t bytes;
 };
 #define STORED(table) {#table, {table.Slots(), sizeof table.slots}}
+#define STORED_LIST(list) {#list, {ListLabels<list>.Slots(), sizeof ListLabels<list>.slots}}
 
 TEST(TextsTest, EveryTableHoldsTheReferenceTexts) {
   const std::map<std::string, StoredTable> stored = {
       STORED(ModemLabels),     STORED(FileLabels),      STORED(MiscLabels),      STORED(ColourLabels),
-      STORED(PortNames),       STORED(SpeedNames),      STORED(ParityNames),     STORED(DataBitsNames),
-      STORED(StopBitsNames),   STORED(DialTypeNames),   STORED(BackupNames),     STORED(KeyboardNames),
-      STORED(HangulFontNames), STORED(LatinFontNames),  STORED(RemoteCodeNames), STORED(TerminalNames),
-      STORED(CursorNames),     STORED(CrModeNames),     STORED(StartModeNames),  STORED(MouseNames),
-      STORED(MouseCrNames),    STORED(HanjaConvertNames), STORED(ColourNames),
+      STORED_LIST(PortNames),       STORED_LIST(SpeedNames),      STORED_LIST(ParityNames),
+      STORED_LIST(DataBitsNames),   STORED_LIST(StopBitsNames),   STORED_LIST(DialTypeNames),
+      STORED_LIST(BackupNames),     STORED_LIST(KeyboardNames),   STORED_LIST(HangulFontNames),
+      STORED_LIST(LatinFontNames),  STORED_LIST(RemoteCodeNames), STORED_LIST(TerminalNames),
+      STORED_LIST(CursorNames),     STORED_LIST(CrModeNames),     STORED_LIST(StartModeNames),
+      STORED_LIST(MouseNames),      STORED_LIST(MouseCrNames),    STORED_LIST(HanjaConvertNames),
+      STORED_LIST(ColourNames),
       {"RateTexts", {RateTexts[0], sizeof RateTexts}},
   };
   Reference reference = ReadReference();

@@ -540,7 +540,7 @@ int Diff(const Arguments& args) {
   for (size_t i = 0; i < all.size(); ++i) {
     if (a[i] == b[i]) continue;
     std::cout << all[i].words->key << ": " << PrintedText(a[i]) << " -> " << PrintedText(b[i]) << "\n";
-    const RecordSpan& span = all[i].words->span;
+    const RecordField& span = *all[i].span;
     for (uint16_t at = span.offset; at < span.offset + span.width; ++at) inSetting[at] = true;
     status = Differ;
   }

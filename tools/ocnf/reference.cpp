@@ -54,7 +54,7 @@ std::string TypeOf(const Setting& s) {
     case Kind::List:
     case Kind::Number: break;
   }
-  return s.words->span.width == 1 ? "unsigned byte" : "signed 16-bit";
+  return s.span->width == 1 ? "unsigned byte" : "signed 16-bit";
 }
 
 std::string RuleText(Rule rule) {
@@ -100,7 +100,7 @@ std::string Values(const Setting& s) {
 }
 
 void SettingRow(std::ostream& out, const Setting& s, const std::string& label, const std::string& defaultValue) {
-  const RecordSpan& span = s.words->span;
+  const RecordField& span = *s.span;
   out << "| " << (s.position == 0 ? "" : std::to_string(s.position)) << " | " << label << " | `" << s.words->key
       << "` | **" << s.words->name << "**: " << s.words->meaning << " | " << Offsets(RecordStart + span.offset, span.width)
       << " | " << TypeOf(s) << "; " << span.width << (span.width == 1 ? " byte" : " bytes") << " | " << defaultValue
@@ -127,7 +127,7 @@ void Settings(std::ostream& out) {
     out << "\n## " << MenuTitles[menu] << "\n\n" << header;
     for (int16_t i = 0; i < MenuItemCounts[menu]; ++i) {
       std::string label = Code(JohabToUtf8(MenuLabelSlots[menu] + LabelSlotSize * i));
-      const SettingWords& words = MenuWords[menu][i];
+      const SettingWords& words = SettingRows[menu].rows[i].words;
       if (words.key == nullptr) {
         out << "| " << i + 1 << " | " << label << " | | **" << words.name << "**: " << words.meaning
             << " | | | | |\n";
@@ -145,8 +145,8 @@ void Lists(std::ostream& out) {
          "key (in any case), the label (blanks at the ends and doubled blanks do not count) or the index as "
          "`#N` (`speed=#3` is 9600); a number alone is a key, so `stopBits=1` is one stop bit and `stopBits=0` "
          "is refused. `ocnf show`, `get` and `export` write a value outside its list as `#N`.\n";
-  for (int16_t l = 0; l < ListCount; ++l) {
-    const ListWords& list = AllLists[l];
+  for (const ListRef* listRef : AllLists()) {
+    const ListRef& list = *listRef;
     out << "\n### " << list.table << "\n\n| index | label | key | in English |\n|-------|-------|-----|------------|\n";
     for (int16_t i = 0; i < list.count; ++i)
       out << "| " << i << " | " << Code(JohabToUtf8(list.labels + LabelSlotSize * i)) << " | `"
@@ -174,7 +174,7 @@ void Layout(std::ostream& out) {
   std::vector<LayoutRow> rows;
   const void* lastField = nullptr;
   for (const Setting& s : AllSettings()) {
-    const RecordSpan& span = s.words->span;
+    const RecordField& span = *s.span;
     bool repeat = s.kind == Kind::RepeatDelay || s.kind == Kind::RepeatRate;
     std::string content = "`" + std::string(s.words->key) + "`" + (repeat ? " (" + Bits(s) + ")" : "");
     if (span.field == lastField) {
@@ -185,8 +185,8 @@ void Layout(std::ostream& out) {
     lastField = span.field;
     rows.push_back({span.offset, span.width, repeat ? "unsigned byte" : TypeOf(s), content});
   }
-  rows.push_back({ReservedWords.span.offset, ReservedWords.span.width, "signed 16-bit",
-                  "`reserved`: " + std::string(ReservedWords.meaning)});
+  rows.push_back({ReservedField.field.offset, ReservedField.field.width, "signed 16-bit",
+                  "`reserved`: " + std::string(ReservedField.words.meaning)});
   std::sort(rows.begin(), rows.end(), [](const LayoutRow& a, const LayoutRow& b) { return a.offset < b.offset; });
   for (const LayoutRow& row : rows) {
     out << "| " << Offsets(RecordStart + row.offset, row.width) << " | " << Offsets(row.offset, row.width) << " | "

@@ -17,11 +17,9 @@ namespace {
 
 Kind KindOf(Editor editor) {
   switch (editor) {
-    case Editor::List:
-    case Editor::ByteList: return Kind::List;
+    case Editor::List: return Kind::List;
     case Editor::Text: return Kind::Text;
-    case Editor::Number:
-    case Editor::ByteNumber: return Kind::Number;
+    case Editor::Number: return Kind::Number;
     case Editor::KeyDelay: return Kind::RepeatDelay;
     case Editor::KeyRate: return Kind::RepeatRate;
     case Editor::Save:
@@ -31,16 +29,25 @@ Kind KindOf(Editor editor) {
 }
 
 std::vector<Setting> MakeSettings() {
-  std::vector<Setting> all = {{&AdapterWords, nullptr, nullptr, Kind::Adapter, -1, 0}};
+  std::vector<Setting> all = {{&AdapterField.words, &AdapterField.field, nullptr, nullptr, Kind::Adapter, -1, 0}};
   for (int menu = 0; menu < 4; ++menu)
-    for (int16_t i = 0; i < MenuItemCounts[menu]; ++i) {
-      const SettingWords& words = MenuWords[menu][i];
-      if (words.key == nullptr) continue;
-      const MenuItem& item = MenuItems[menu][i];
+    for (int16_t i = 0; i < SettingRows[menu].count; ++i) {
+      const SettingRow& row = SettingRows[menu].rows[i];
+      if (row.words.key == nullptr) continue;
+      const MenuItem& item = SettingRows[menu].items[i];
       Kind kind = KindOf(item.editor);
-      all.push_back({&words, &item, kind == Kind::List ? FindList(item.text) : nullptr, kind, menu, i + 1});
+      all.push_back({&row.words, &row.field, &item, kind == Kind::List ? &row.list : nullptr, kind, menu, i + 1});
     }
   return all;
+}
+
+std::vector<const ListRef*> MakeLists() {
+  std::vector<const ListRef*> lists;
+  for (const Setting& s : AllSettings())
+    if (s.list != nullptr &&
+        std::none_of(lists.begin(), lists.end(), [&](const ListRef* l) { return l->labels == s.list->labels; }))
+      lists.push_back(s.list);
+  return lists;
 }
 
 uint8_t& Typematic(const Setting& s) { return *static_cast<uint8_t*>(s.item->field); }
@@ -66,7 +73,7 @@ std::string Squeezed(std::string_view text) {
   return out;
 }
 
-std::string LabelText(const ListWords& list, int16_t index) {
+std::string LabelText(const ListRef& list, int16_t index) {
   return Squeezed(JohabToUtf8(list.labels + LabelSlotSize * index));
 }
 
@@ -100,7 +107,7 @@ std::string RangeText(long low, long high) { return std::to_string(low) + " to "
 
 // What the field itself holds: a byte or a signed 16-bit number.
 void FieldRange(const Setting& s, long* low, long* high) {
-  bool byte = s.words->span.width == 1;
+  bool byte = s.span->width == 1;
   *low = byte ? 0 : INT16_MIN;
   *high = byte ? UINT8_MAX : INT16_MAX;
 }
@@ -109,14 +116,14 @@ void FieldRange(const Setting& s, long* low, long* high) {
 constexpr char IndexMark = '#';
 std::string IndexText(long index) { return IndexMark + std::to_string(index); }
 
-std::string ListForms(const ListWords& list) {
+std::string ListForms(const ListRef& list) {
   std::string keys;
   for (int16_t i = 0; i < list.count; ++i) keys += std::string(list.choices[i].key) + ", ";
   return keys + "an index " + IndexText(0) + " to " + IndexText(list.count - 1) + " or a label";
 }
 
 // The entry a typed list value names: an English key first, then a label; -1 for none.
-int16_t FindChoice(const ListWords& list, std::string_view typed) {
+int16_t FindChoice(const ListRef& list, std::string_view typed) {
   for (int16_t i = 0; i < list.count; ++i)
     if (SameKey(typed, list.choices[i].key)) return i;
   std::string label = Squeezed(typed);
@@ -126,7 +133,7 @@ int16_t FindChoice(const ListWords& list, std::string_view typed) {
 }
 
 // A list value by key, label or explicit index, when the index lies low..high.
-bool ListIndex(const ListWords& list, std::string_view typed, long low, long high, long* index) {
+bool ListIndex(const ListRef& list, std::string_view typed, long low, long high, long* index) {
   *index = FindChoice(list, typed);
   if (*index >= 0) return true;
   return !typed.empty() && typed[0] == IndexMark && WholeNumberIn(typed.substr(1), low, high, index);
@@ -201,7 +208,7 @@ std::string Kept(const std::string& what, const std::string& why) { return "kept
 // The text of an import: any bytes but NUL, up to its field's width (a text that fills
 // the field has no terminator, as setup reads it).
 bool StoreExportedText(const Setting& s, const std::string& text, std::string* note, std::string* error) {
-  uint16_t width = s.words->span.width;
+  uint16_t width = s.span->width;
   if (text.find('\0') != std::string::npos) {
     *error = "a text cannot hold U+0000, which would end it";
     return false;
@@ -233,6 +240,11 @@ const std::vector<Setting>& AllSettings() {
   return all;
 }
 
+const std::vector<const ListRef*>& AllLists() {
+  static const std::vector<const ListRef*> lists = MakeLists();
+  return lists;
+}
+
 const Setting* FindSetting(std::string_view key) {
   for (const Setting& s : AllSettings())
     if (key == s.words->key) return &s;
@@ -251,10 +263,8 @@ Value ValueOf(const Setting& s) {
     }
     case Kind::Text: {
       const char* field = static_cast<const char*>(s.item->field);
-      size_t length = 0;
-      while (length < s.words->span.width && field[length] != 0) ++length;
       v.isText = true;
-      v.text.assign(field, length);
+      v.text.assign(field, FieldLength(field, s.span->width));
       break;
     }
     case Kind::Number: v.number = FieldValue(*s.item); break;

@@ -1,4 +1,4 @@
-// The settings as ocnf sees them: setup's menu items and the adapter, with their
+// The settings as ocnf sees them: setup's setting rows and the adapter, with their
 // English words, read from and stored into setup's own record by setup's own rules.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "setting_words.h"
+#include "setup/menus/setting_rows.h"
 
 namespace ocnf {
 
@@ -15,8 +15,9 @@ enum class Kind : uint8_t { Adapter, List, Text, Number, RepeatDelay, RepeatRate
 
 struct Setting {
   const SettingWords* words;
-  const MenuItem* item;   // setup's row; nullptr for the adapter
-  const ListWords* list;  // lists only
+  const RecordField* span;
+  const MenuItem* item;  // setup's item; nullptr for the adapter
+  const ListRef* list;   // lists only
   Kind kind;
   int menu;      // 0..3; -1 for the adapter, chosen at start
   int position;  // in the menu, from 1
@@ -25,6 +26,8 @@ struct Setting {
 // Every setting: the adapter, then the menus' items in order (the two file-menu
 // actions are not settings).
 const std::vector<Setting>& AllSettings();
+// Every list of the settings, in the order the menus first use them.
+const std::vector<const ListRef*>& AllLists();
 const Setting* FindSetting(std::string_view key);
 extern const char* const MenuNames[4];
 
