@@ -106,20 +106,17 @@ struct StoredTable {
   size_t bytes;
 };
 #define STORED(table) {#table, {table.Slots(), sizeof table.slots}}
-#define STORED_LIST(list) {#list, {ListLabels<list>.Slots(), sizeof ListLabels<list>.slots}}
 
 TEST(TextsTest, EveryTableHoldsTheReferenceTexts) {
-  const std::map<std::string, StoredTable> stored = {
-      STORED(ModemLabels),     STORED(FileLabels),      STORED(MiscLabels),      STORED(ColourLabels),
-      STORED_LIST(PortNames),       STORED_LIST(SpeedNames),      STORED_LIST(ParityNames),
-      STORED_LIST(DataBitsNames),   STORED_LIST(StopBitsNames),   STORED_LIST(DialTypeNames),
-      STORED_LIST(BackupNames),     STORED_LIST(KeyboardNames),   STORED_LIST(HangulFontNames),
-      STORED_LIST(LatinFontNames),  STORED_LIST(RemoteCodeNames), STORED_LIST(TerminalNames),
-      STORED_LIST(CursorNames),     STORED_LIST(CrModeNames),     STORED_LIST(StartModeNames),
-      STORED_LIST(MouseNames),      STORED_LIST(MouseCrNames),    STORED_LIST(HanjaConvertNames),
-      STORED_LIST(ColourNames),
+  std::map<std::string, StoredTable> stored = {
+      STORED(ModemLabels), STORED(FileLabels), STORED(MiscLabels), STORED(ColourLabels),
       {"RateTexts", {RateTexts[0], sizeof RateTexts}},
   };
+  // Every list by its name, as the items that choose from it hold it.
+  for (const MenuRows& menu : SettingRows)
+    for (int16_t i = 0; i < menu.count; ++i)
+      if (menu.items[i].editor == Editor::List)
+        stored[menu.rows[i].list.table] = {menu.items[i].text, size_t{menu.items[i].size} * LabelSlotSize};
   Reference reference = ReadReference();
   for (const auto& [name, table] : reference.tables) {
     auto it = stored.find(name);
