@@ -1,4 +1,4 @@
-// The handlers of the 47 menu items: one table row an item, run by kind.
+// The handlers of the menu items: one setting row an item, run by kind.
 #include "setup/menus/editors.h"
 
 #include "platform/libc/text.h"
@@ -41,10 +41,6 @@ int16_t EnterNumber(const MenuItem& item, int16_t value) {
 }
 
 }  // namespace
-
-int16_t FieldValue(const MenuItem& item) {
-  return item.width == 1 ? *static_cast<const uint8_t*>(item.field) : *static_cast<const int16_t*>(item.field);
-}
 
 void StoreFieldValue(const MenuItem& item, int16_t value) {
   if (item.width == 1)

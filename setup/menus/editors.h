@@ -1,4 +1,4 @@
-// The editors behind the 47 menu items (setting_rows.h): a list field of the record
+// The editors behind the menu items (setting_rows.h): a list field of the record
 // holds the 0-based slot number of its choice.
 #pragma once
 

@@ -1,5 +1,5 @@
 // A menu item as setup runs it: the field it edits, its editor, list or prompt,
-// capacity and number rule. setting_rows.h holds the 47 items as setting rows and
+// capacity and number rule. setting_rows.h holds the items as setting rows and
 // derives these from them.
 #pragma once
 
@@ -21,7 +21,9 @@ struct MenuItem {
 };
 
 // A list or number item's field, read and stored whether it is a word or a byte.
-int16_t FieldValue(const MenuItem& item);
+inline int16_t FieldValue(const MenuItem& item) {
+  return item.width == 1 ? *static_cast<const uint8_t*>(item.field) : *static_cast<const int16_t*>(item.field);
+}
 void StoreFieldValue(const MenuItem& item, int16_t value);
 // What a number entry stores for the text left in it: the decimal value by the item's rule.
 int16_t NumberFromText(const MenuItem& item, const char* digits);

@@ -70,34 +70,47 @@ const char* LabelOrBlank(const MenuItem& item) {
 
 constexpr uint16_t FieldTextSize = 80;  // room for the widest text field shown and a terminator
 constexpr bool ShownTextsFit() {
-  for (const SummaryPiece& piece : SummaryContent.pieces)
-    if (piece.item->editor == Editor::Text && piece.item->width >= FieldTextSize) return false;
+  for (const SummaryRun& run : SummaryContent.runs) {
+    int16_t texts = 0;
+    for (uint8_t i = run.firstItem; i < run.firstItem + run.items; ++i) {
+      const MenuItem& item = *SummaryContent.items[i];
+      if (item.editor == Editor::Text && (++texts > 1 || item.width >= FieldTextSize)) return false;
+    }
+  }
   return true;
 }
-static_assert(ShownTextsFit());
+static_assert(ShownTextsFit(), "one text a run, inside its buffer");
 
-// A setting's piece of its summary line, formatted into `out` (`room` bytes): a list's
-// label, a number, or a text field cut at its width when the file left no terminator
-// in it. The characters stored.
-int FormatPiece(char* out, uint16_t room, const SummaryPiece& piece) {
-  const MenuItem& item = *piece.item;
-  if (item.editor == Editor::List) return FormatText(out, room, piece.format, LabelOrBlank(item));
-  if (item.editor == Editor::Number) return FormatText(out, room, piece.format, FieldValue(item));
-  char text[FieldTextSize];
-  const char* field = static_cast<const char*>(item.field);
-  uint16_t length = FieldLength(field, item.width);
-  for (uint16_t i = 0; i < length; ++i) text[i] = field[i];
-  text[length] = 0;
-  return FormatText(out, room, piece.format, text);
+// A run of a summary line, formatted into `out` (`room` bytes): a number, or the labels
+// and the text between numbers, a text field cut at its width when the file left no
+// terminator in it. The characters stored.
+int FormatRun(char* out, uint16_t room, const SummaryRun& run) {
+  const char* format = SummaryContent.formats + run.formatAt;
+  const MenuItem* const* items = SummaryContent.items + run.firstItem;
+  if (run.number) return FormatText(out, room, format, FieldValue(*items[0]));
+  const char* texts[MaxRunPieces] = {};
+  char field[FieldTextSize];
+  for (uint8_t k = 0; k < run.items; ++k) {
+    const MenuItem& item = *items[k];
+    if (item.editor == Editor::List) {
+      texts[k] = LabelOrBlank(item);
+      continue;
+    }
+    const char* text = static_cast<const char*>(item.field);
+    uint16_t length = FieldLength(text, item.width);
+    for (uint16_t i = 0; i < length; ++i) field[i] = text[i];
+    field[length] = 0;
+    texts[k] = field;
+  }
+  return FormatText(out, room, format, texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]);
 }
 
 // Formats one of the summary's lines as PrintText would and redraws it over what it showed.
 void ShowSummaryLine(int16_t line) {
   char text[PrintTextSize];
-  text[0] = 0;
   uint16_t length = 0;
-  for (uint8_t i = SummaryContent.lineStart[line]; i < SummaryContent.lineStart[line + 1]; ++i)
-    length = static_cast<uint16_t>(length + FormatPiece(text + length, sizeof text - length, SummaryContent.pieces[i]));
+  for (uint8_t r = SummaryContent.runStart[line]; r < SummaryContent.runStart[line + 1]; ++r)
+    length = static_cast<uint16_t>(length + FormatRun(text + length, sizeof text - length, SummaryContent.runs[r]));
   const SummaryLineAt& at = SummaryLines[line];
   char* shown = shownLines[line];
   RedrawText(at.x, at.y, text, at.x, panelShown[at.panel] ? shown : nullptr);

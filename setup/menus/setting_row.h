@@ -203,39 +203,77 @@ struct MenuRows {
   int16_t count;
 };
 
-// The summary's pieces, line by line, each line's in order: pieces[lineStart[k]] up to
-// pieces[lineStart[k + 1]] make line k.
-struct SummaryPiece {
-  const MenuItem* item;
-  const char* format;
+// The summary as setup draws it. A line is made of runs, each formatted by one call:
+// a number's piece alone, with its own format, or the pieces between the numbers, their
+// formats joined and given one text each (a list's label, a text field). Line k is
+// runs[runStart[k]] up to runs[runStart[k + 1]]; a run's format is formats + formatAt,
+// its items items[firstItem] on.
+constexpr uint8_t MaxRunPieces = 6;
+struct SummaryRun {
+  uint8_t formatAt;
+  uint8_t firstItem;
+  uint8_t items;
+  bool number;
 };
+template <size_t Items, size_t Runs, size_t FormatBytes>
+struct SummaryLayout {
+  const MenuItem* items[Items];
+  SummaryRun runs[Runs];
+  uint8_t runStart[SummaryLineCount + 1];
+  char formats[FormatBytes];
+};
+
+// The summary's N shown rows in drawing order: by line, then by their order there.
 template <size_t N>
-struct SummaryPieces {
-  SummaryPiece pieces[N];
+struct ShownRows {
+  const SettingRow* rows[N];
+  const MenuItem* items[N];
   uint8_t lineStart[SummaryLineCount + 1];
 };
 
+namespace setting_rows {
+void TwoSettingsShareAPlaceOnTheSummary();
+void ASummaryLineHasAGapInItsOrder();
+void ASummaryFormatDoesNotFitItsSetting();
+void ARunOfTheSummaryHasMoreThanSixPieces();
+
+// The letter of a format's one conversion (flags and width skipped), or 0 when it has
+// none or more than one.
+constexpr char ConversionOf(const char* format) {
+  char letter = 0;
+  for (const char* c = format; *c != 0; ++c) {
+    if (*c != '%') continue;
+    if (letter != 0) return 0;
+    do ++c;
+    while (*c == '-' || (*c >= '0' && *c <= '9'));
+    letter = *c;
+    if (letter == 0) return 0;
+  }
+  return letter;
+}
+
+// What a piece's format must convert: a number its value, a list its label, a text the
+// field; no other editor has a piece.
+constexpr char ConversionFor(Editor editor) {
+  return editor == Editor::Number ? 'd' : editor == Editor::List || editor == Editor::Text ? 's' : 0;
+}
+}  // namespace setting_rows
+
 template <size_t Menus>
-constexpr size_t CountSummaryPieces(const MenuRows (&menus)[Menus]) {
+constexpr size_t CountShown(const MenuRows (&menus)[Menus]) {
   size_t n = 0;
   for (const MenuRows& menu : menus)
     for (int16_t i = 0; i < menu.count; ++i) n += menu.rows[i].summary.shown;
   return n;
 }
 
-namespace setting_rows {
-void TwoSettingsShareAPlaceOnTheSummary();
-void ASummaryLineHasAGapInItsOrder();
-}  // namespace setting_rows
-
-// Every shown row's piece, by line and then by its order; the orders of a line run
-// 0, 1, 2, ... with none twice.
+// The orders of a line run 0, 1, 2, ... with none twice.
 template <size_t N, size_t Menus>
-constexpr SummaryPieces<N> SummaryOf(const MenuRows (&menus)[Menus]) {
-  SummaryPieces<N> summary{};
+constexpr ShownRows<N> ShownRowsOf(const MenuRows (&menus)[Menus]) {
+  ShownRows<N> shown{};
   size_t n = 0;
   for (int16_t line = 0; line < SummaryLineCount; ++line) {
-    summary.lineStart[line] = static_cast<uint8_t>(n);
+    shown.lineStart[line] = static_cast<uint8_t>(n);
     for (uint8_t order = 0;; ++order) {
       size_t found = 0;
       for (const MenuRows& menu : menus)
@@ -243,14 +281,64 @@ constexpr SummaryPieces<N> SummaryOf(const MenuRows (&menus)[Menus]) {
           const SummaryPlace& place = menu.rows[i].summary;
           if (!place.shown || static_cast<int16_t>(place.line) != line || place.order != order) continue;
           if (found++ != 0) setting_rows::TwoSettingsShareAPlaceOnTheSummary();
-          summary.pieces[n++] = SummaryPiece{&menu.items[i], place.format};
+          char wanted = setting_rows::ConversionFor(menu.items[i].editor);
+          if (wanted == 0 || setting_rows::ConversionOf(place.format) != wanted)
+            setting_rows::ASummaryFormatDoesNotFitItsSetting();
+          shown.rows[n] = &menu.rows[i];
+          shown.items[n++] = &menu.items[i];
         }
       if (found == 0) break;
     }
   }
-  summary.lineStart[SummaryLineCount] = static_cast<uint8_t>(n);
+  shown.lineStart[SummaryLineCount] = static_cast<uint8_t>(n);
   if (n != N) setting_rows::ASummaryLineHasAGapInItsOrder();
-  return summary;
+  return shown;
+}
+
+// Shown row i of `line` begins a run: the line's first, a number, or the row after one.
+template <size_t N>
+constexpr bool StartsRun(const ShownRows<N>& shown, int16_t line, size_t i) {
+  auto number = [&](size_t k) { return shown.rows[k]->item.editor == Editor::Number; };
+  return i == shown.lineStart[line] || number(i) || number(i - 1);
+}
+
+// The sizes of the layout: its items, runs and format bytes (each run's terminated).
+struct SummarySizes {
+  size_t items, runs, formatBytes;
+};
+template <size_t N>
+constexpr SummarySizes SummarySizesOf(const ShownRows<N>& shown) {
+  SummarySizes sizes{N, 0, 0};
+  for (int16_t line = 0; line < SummaryLineCount; ++line)
+    for (size_t i = shown.lineStart[line]; i < shown.lineStart[line + 1]; ++i) {
+      bool starts = StartsRun(shown, line, i);
+      sizes.runs += starts;
+      sizes.formatBytes += labels::Length(shown.rows[i]->summary.format) + starts;
+    }
+  return sizes;
+}
+
+template <size_t Items, size_t Runs, size_t FormatBytes, size_t N>
+constexpr SummaryLayout<Items, Runs, FormatBytes> SummaryLayoutOf(const ShownRows<N>& shown) {
+  SummaryLayout<Items, Runs, FormatBytes> layout{};
+  size_t run = 0, at = 0;
+  for (int16_t line = 0; line < SummaryLineCount; ++line) {
+    layout.runStart[line] = static_cast<uint8_t>(run);
+    for (size_t i = shown.lineStart[line]; i < shown.lineStart[line + 1]; ++i) {
+      const SettingRow& row = *shown.rows[i];
+      bool number = row.item.editor == Editor::Number;
+      if (StartsRun(shown, line, i)) {
+        if (run != 0) layout.formats[at++] = 0;
+        layout.runs[run++] = SummaryRun{static_cast<uint8_t>(at), static_cast<uint8_t>(i), 0, number};
+      }
+      if (++layout.runs[run - 1].items > MaxRunPieces) setting_rows::ARunOfTheSummaryHasMoreThanSixPieces();
+      layout.items[i] = shown.items[i];
+      for (const char* c = row.summary.format; *c != 0; ++c) layout.formats[at++] = *c;
+    }
+  }
+  layout.formats[at] = 0;
+  layout.runStart[SummaryLineCount] = static_cast<uint8_t>(run);
+  return layout;
 }
 
 // ---- The record covered -----------------------------------------------------------

@@ -312,4 +312,7 @@ inline constexpr MenuRows SettingRows[4] = {{ModemRows, ModemItems.items, MenuIt
                                             {ColourRows, ColourItems.items, MenuItemCounts[3]}};
 static_assert(CoverTheRecord(SettingRows, OtherFields), "a field of ConfigRecord without its row, or two rows on one");
 
-inline constexpr auto SummaryContent = SummaryOf<CountSummaryPieces(SettingRows)>(SettingRows);
+inline constexpr auto SummaryShown = ShownRowsOf<CountShown(SettingRows)>(SettingRows);
+inline constexpr SummarySizes SummarySize = SummarySizesOf(SummaryShown);
+inline constexpr auto SummaryContent =
+    SummaryLayoutOf<SummarySize.items, SummarySize.runs, SummarySize.formatBytes>(SummaryShown);

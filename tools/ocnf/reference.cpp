@@ -1,4 +1,4 @@
-// docs/settings.md, written from setup's item table, lists, defaults and number rules
+// docs/settings.md, written from setup's setting rows, lists, defaults and number rules
 // and the English words beside them, so that it cannot say other than setup does.
 #include "reference.h"
 
@@ -207,7 +207,7 @@ std::string Reference() {
   out << "# Settings and O.CNF\n\n"
          "Every setting of setup's menus, with its label, its English key, its place in O.CNF, its default and "
          "what setup's editor takes. `ocnf get`, `set`, `export` and `import` use the keys. This file is "
-         "written by `ocnf reference` from setup's own item table, lists and rules (`make settings-doc`); a "
+         "written by `ocnf reference` from setup's own setting rows, lists and rules (`make settings-doc`); a "
          "test fails when it is stale.\n\n"
          "Numbers: the typed characters are read as setup reads them: blanks, a sign, digits up to the first "
          "other character (none gives 0), modulo 65,536 as a signed 16-bit number; then the item's rule. "
