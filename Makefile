@@ -35,7 +35,7 @@ node:
 
 # The browser edition: a static site in build/web, serving the release's files.
 web: dist node
-	@python3 tools/web/build_site.py
+	@python3 -m tools.web.build_site
 
 # The tests need packages of their own (installed before the builds start; Chromium for
 # the browser edition's), and both builds make the tests and the test programs as well
@@ -51,14 +51,14 @@ test: dos host node web
 timer-table: EXTRA_PACKAGES = test
 timer-table: TEST_OPTIONS = -DPC_TESTS=ON
 timer-table: dos host node
-	@python3 tests/dos/timer_table.py
+	@python3 -m tests.dos.timer_table
 
 # Every change of tools/mutate/catalogue.txt in a scratch copy of the tree, with the
 # tests that must see it; reports the changes that no test sees. Not part of make test.
 mutate: EXTRA_PACKAGES = test
 mutate: TEST_OPTIONS = -DPC_TESTS=ON
 mutate: dos host node
-	@python3 tools/mutate/mutate.py --jobs $(JOBS)
+	@python3 -m tools.mutate.mutate --jobs $(JOBS)
 
 # Every fuzz target and the long key storm, FUZZ_SECONDS each (clang and libFuzzer).
 FUZZ_SECONDS ?= 60
@@ -78,7 +78,7 @@ run-dos: dos
 	@tools/run-dos.sh $(ADAPTER)
 
 demo: release
-	@python3 tools/demo/screens.py demo build/demo --host-bin "$(CURDIR)/build/release/bin"
+	@python3 -m tools.demo.screens build/demo --host-bin "$(CURDIR)/build/release/bin"
 
 # The golden screens (tests/goldens/) made anew from the host build, with a difference
 # image of every picture that changed in build/goldens-diff/ to look at before committing.
@@ -86,13 +86,13 @@ demo: release
 goldens: EXTRA_PACKAGES = test
 goldens: TEST_OPTIONS = -DPC_TESTS=ON
 goldens: host
-	@python3 tools/demo/screens.py refresh
+	@python3 -m tests.golden_screens refresh
 
 # The reading judge: Tesseract's Korean model reads the three Hangul sets and three reference
 # faces (Debian 12's packages); report and line images in build/fonts-read/. Not part of make test.
 fonts-read:
 	@tools/ensure-packages.sh tesseract-ocr tesseract-ocr-kor unifont fonts-nanum python3-pil
-	@/usr/bin/python3 tools/fonts/read_hangul.py --jobs $(JOBS)
+	@/usr/bin/python3 -m tools.fonts.read_hangul --jobs $(JOBS)
 
 # docs/settings.md anew from setup's tables (ocnf reference), and web/settings-file.js
 # (what the browser edition takes as O.CNF) from its record, after a change to them.
@@ -103,7 +103,7 @@ settings-doc: host
 # The release: build/dist/odami-VERSION.zip, odami-VERSION.img (a 1.44 MB floppy) and SHA256SUMS.
 dist: dos
 	@tools/ensure-packages.sh mtools
-	@python3 tools/dist/make_dist.py --dos-bin build/dos --out build/dist
+	@python3 -m tools.dist.make_dist --dos-bin build/dos --out build/dist
 
 clean:
 	rm -rf build

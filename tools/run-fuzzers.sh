@@ -42,7 +42,7 @@ for fuzzer in "$build"/tests/fuzz/*_fuzz; do
 done
 start key_storm "$build/tests/fuzz/key_storm" --seed "$seed" --seconds "$seconds"
 start save_faults "$build/tests/fuzz/save_faults" --every 1 --seed "$seed" --seconds "$seconds"
-start save_storm python3 tests/fuzz/save_storm.py --bin "$build/bin" --seed "$seed" --seconds "$seconds"
+start save_storm python3 -m tests.fuzz.save_storm --bin "$build/bin" --seed "$seed" --seconds "$seconds"
 finish
 
 printf '%-15s %12s %9s %9s %9s %8s\n' target executions exec/s edges features corpus

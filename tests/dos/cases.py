@@ -9,9 +9,9 @@ case's emulator.
 import os
 import subprocess
 
-import dosbox
-import dosbox_x
-import runner
+from tests.dos import dosbox
+from tests.dos import dosbox_x
+from tests.dos import runner
 
 BACKENDS = {"dosbox": dosbox, "dosbox-x": dosbox_x}
 CASES = {}

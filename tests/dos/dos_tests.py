@@ -1,8 +1,9 @@
 """The real DOS binaries on two emulators: runs the cases of tests/dos/*_cases.py.
 
-  dos_tests.py --list                       every test, "<emulator>.<case>" (ctest's list;
+  python3 -m tests.dos.dos_tests --list     every test, "<emulator>.<case>" (ctest's list;
                                             " alone" after one that must run by itself)
-  dos_tests.py [-e EMULATOR] [-k TEXT] [-j N]  the cases whose name contains TEXT
+  python3 -m tests.dos.dos_tests [-e EMULATOR] [-k TEXT] [-j N]
+                                            the cases whose name contains TEXT
 """
 import argparse
 import concurrent.futures
@@ -15,13 +16,13 @@ import tempfile
 import time
 import traceback
 
+from tests.dos import cases
+from tests.dos import runner
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import cases  # noqa: E402
-import runner  # noqa: E402
 
 for module in sorted(glob.glob(os.path.join(HERE, "*_cases.py"))):
-    importlib.import_module(os.path.basename(module)[:-3])
+    importlib.import_module("tests.dos." + os.path.basename(module)[:-3])
 
 
 def Tests(emulator=None, text=""):

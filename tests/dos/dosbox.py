@@ -8,7 +8,7 @@ import shutil
 import subprocess
 import tempfile
 
-import runner
+from tests.dos import runner
 
 CONF = """[sdl]
 fullscreen=false

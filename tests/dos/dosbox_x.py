@@ -10,7 +10,7 @@ import os
 import shutil
 import subprocess
 
-import runner
+from tests.dos import runner
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MODULES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "build", "node", "node_modules")

@@ -2,15 +2,12 @@
 and the saved O.CNF against the references the host build is held to (tests/goldens/).
 The emulators have a VGA and a Hercules card, not the banked 640x400 adapters; the
 text-mode messages come after setup's last key read, where no dump is taken."""
-import os
-import sys
 
-from cases import case, expect
-from setup_cases import SHOWN, dos_setup, first_difference
+from tests.dos.cases import case, expect
+from tests.dos.setup_cases import SHOWN, dos_setup, first_difference
+from tests import golden_screens
+from tools.demo import screens
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(REPO, "tools", "demo"))
-import screens  # noqa: E402
 
 # (reference folder, DOS machine)
 MACHINES = [("vga", "vgaonly"), ("hercules", "hercules")]
@@ -33,9 +30,9 @@ def setup_draws_the_golden_screens(ctx):
         for i, screen in enumerate(names):
             start, end = TEXT_PAGE[machine] if screen in TEXT_SCREENS else SHOWN[machine]
             dumped = result.read(f"G{i:02}.BIN")[start:end]
-            golden = screens.GoldenDump(adapter, screen)[start:end]
+            golden = golden_screens.GoldenDump(adapter, screen)[start:end]
             first = first_difference(dumped, golden)
             expect(first is None, f"{adapter}/{screen}: differs from its reference first at {start + (first or 0):#x}: "
                    f"{ctx.emulator} {dumped[first or 0]:#04x}, reference {golden[first or 0]:#04x}")
-        expect(result.read("O.CNF") == screens.GoldenSavedFile(adapter),
+        expect(result.read("O.CNF") == golden_screens.GoldenSavedFile(adapter),
                f"{adapter}: the O.CNF saved differs from the reference")

@@ -9,8 +9,8 @@ colour list, splash), then every key at each speed. --profile shows instead wher
 spends the keys' time on DOS: KEYFEED.COM's samples of the interrupted IP, by function of
 setup's image.
 
-  python3 tests/dos/key_latency.py [--cycles 1500,3000,6000]   the tables
-  python3 tests/dos/key_latency.py --profile KEYS [--less BASE] [--cycles N]
+  python3 -m tests.dos.key_latency [--cycles 1500,3000,6000]   the tables
+  python3 -m tests.dos.key_latency --profile KEYS [--less BASE] [--cycles N]
       setup's functions over the keys of KEYS (a pcrun script) less those of BASE (by
       default "Down Enter Alt-X": the VGA main screen's first draw and the way out)
 """
@@ -21,17 +21,14 @@ import os
 import re
 import shlex
 import subprocess
-import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import cases  # noqa: E402
-import keyfeed  # noqa: E402
+from tests.dos import cases
+from tests.dos import keyfeed
+from tools.demo import screens
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(REPO, "tools", "demo"))
-import screens  # noqa: E402
 
 MACHINES = {"vga": "vgaonly", "hercules": "hercules"}  # the tour's adapters, as emulated
 TICK_MS = 65536 * 1000 / keyfeed.PIT_HZ

@@ -5,9 +5,9 @@ The players take their keys from KEYPAR.COM, which leaves one in the BIOS buffer
 before it runs them (a batch cannot type) and reports what is left afterwards, and
 timer counter 0 changed from TIMERPAR.COM, which reports it after them.
 """
-from cases import case, expect
-from runner import Shell
-import sound
+from tests.dos.cases import case, expect
+from tests.dos.runner import Shell
+from tests.dos import sound
 
 ENTER, LETTER_A, CURSOR_UP = 0x1C0D, 0x1E61, 0x4800
 

@@ -12,8 +12,8 @@ timer states and speeds is tests/dos/timer_table.py's (make timer-table).
 import math
 import os
 
-from cases import case, expect
-import sound
+from tests.dos.cases import case, expect
+from tests.dos import sound
 
 DOS_STEPS_HZ = sound.PIT_HZ / 34        # tune3's paced loop: a step every 34 clocks
 HOST_WORD_STEPS = 64 / 57               # the host's key test at each score word

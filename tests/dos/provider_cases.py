@@ -1,13 +1,10 @@
 """ODAMI.FNT, iconpack and splash run by a parent of ours, as the terminal runs them."""
 import os
-import sys
 
-from cases import case, expect
-from runner import Shell
+from tests.dos.cases import case, expect
+from tests.dos.runner import Shell
+from tools.demo import screens
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(REPO, "tools", "demo"))
-import screens  # noqa: E402
 
 ICON_BLOCK = 3040
 FONT_BLOCKS = screens.FONT_BLOCKS
@@ -68,9 +65,8 @@ def odami_fnt_fills_the_parents_blocks_as_on_the_host(ctx):
 
 def expected_splash_planes():
     """The planes the stored picture paints, decoded by the encoder's own decoder."""
-    sys.path.insert(0, os.path.join(REPO, "tools", "splash"))
-    import draw_title
-    import encode_splash
+    from tools.splash import draw_title
+    from tools.splash import encode_splash
     screen, _, _ = encode_splash.Decode(encode_splash.Encode(draw_title.DrawTitle()))
     return b"".join(bytes(screen[line][plane]) for plane in range(4) for line in range(350))
 

@@ -2,15 +2,12 @@
 started there runs the ODAMI.FNT beside it and saves O.CNF onto the floppy."""
 import os
 import subprocess
-import sys
 
-from cases import case, expect, read_or_none
-from runner import Shell, StepStatus
-from setup_cases import SAVE_ON_VGA
+from tests.dos.cases import case, expect, read_or_none
+from tests.dos.runner import Shell, StepStatus
+from tests.dos.setup_cases import SAVE_ON_VGA
+from tools.dist import make_dist
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(REPO, "tools", "dist"))
-import make_dist  # noqa: E402
 
 MTOOLS = dict(os.environ, MTOOLS_SKIP_CHECK="1", MTOOLSRC=os.devnull)  # no host mtools.conf
 

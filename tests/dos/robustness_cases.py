@@ -11,13 +11,13 @@ it found it: MEMRUN.COM runs each one and lists the free blocks before and after
 import os
 import subprocess
 
-from cases import case, expect
-from music_cases import ENTER
-from provider_cases import FONT_SIZES
-from release_cases import MTOOLS, floppy_file
-import runner
-from setup_cases import FONT_NOT_FOUND, SAVE_ON_VGA, STORED_CNF
-from cases import read_or_none
+from tests.dos.cases import case, expect
+from tests.dos.music_cases import ENTER
+from tests.dos.provider_cases import FONT_SIZES
+from tests.dos.release_cases import MTOOLS, floppy_file
+from tests.dos import runner
+from tests.dos.setup_cases import FONT_NOT_FOUND, SAVE_ON_VGA, STORED_CNF
+from tests.dos.cases import read_or_none
 
 Shell = runner.Shell
 ALT_X = 0x2D00

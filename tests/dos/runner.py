@@ -18,7 +18,7 @@ import shutil
 from array import array
 from dataclasses import dataclass, field
 
-import keyfeed
+from tests.dos import keyfeed
 
 EMULATORS = ("dosbox", "dosbox-x")
 # The slow 386 that timing claims are made on.

@@ -1,6 +1,6 @@
 """The platform's parent and child on DOS, and the runner's own refusals."""
-from cases import case, expect
-import runner
+from tests.dos.cases import case, expect
+from tests.dos import runner
 
 
 def seam_files(ctx):

@@ -1,19 +1,15 @@
 """setup with the real ODAMI.FNT, standalone and in parent mode, and the same runs on
 the host build under pcrun: KEYFEED.COM types the same pcrun key script, so both must
 give the same O.CNF and the same video memory at each dump: point."""
-import os
 import random
 import struct
-import sys
 
-import keyfeed
-from cases import case, expect, read_or_none
-from provider_cases import FONT_SIZES, font_blocks
-from runner import Shell
+from tests.dos import keyfeed
+from tests.dos.cases import case, expect, read_or_none
+from tests.dos.provider_cases import FONT_SIZES, font_blocks
+from tests.dos.runner import Shell
+from tools.demo import screens
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(REPO, "tools", "demo"))
-import screens  # noqa: E402
 
 SAVE_KEYS = "Enter " + screens.SAVE_KEYS  # the file menu's save item, as on the host
 SAVE_ON_VGA = "Down " + SAVE_KEYS         # VGA in the adapter menu first
@@ -148,9 +144,6 @@ def setup_never_runs_a_font_program_that_is_not_whole(ctx):
     for i, (what, _) in enumerate(damaged):
         said = result.read(f"OUT{i}.TXT")
         expect(result.statuses[i] == 255 and said == FONT_NOT_FOUND, f"{what}: status {result.statuses[i]}, said {said!r}")
-
-
-
 
 
 @case

@@ -3,21 +3,17 @@ import argparse
 import os
 import sys
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
 
 def splash_stream_bytes():
     """The picture's run-length stream, as the build encodes it."""
-    sys.path.insert(0, os.path.join(REPO, "tools", "splash"))
-    import draw_title
-    import encode_splash
+    from tools.splash import draw_title
+    from tools.splash import encode_splash
     return len(encode_splash.Encode(draw_title.DrawTitle()))
 
 
 def font_data_bytes():
     """The glyph sets ODAMI.FNT stores, as the font layout sizes them."""
-    sys.path.insert(0, os.path.join(REPO, "tools", "fonts"))
-    import font_layout
+    from tools.fonts import font_layout
     return font_layout.FontDataSize
 
 

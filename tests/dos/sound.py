@@ -11,16 +11,12 @@ at tick length T is v x T - 1 synthesis steps; a musicbox unit is 2/110 of a tim
 tick. Everything is measured in the stream's own samples.
 """
 import math
-import os
-import sys
 import wave
 from array import array
 
-import runner
+from tests.dos import runner
+from tools.music import compile_scores
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(REPO, "tools", "music"))
-import compile_scores  # noqa: E402
 
 PIT_HZ = compile_scores.PIT_HZ
 HOST_STEPS_HZ = 2_000_000 / 57      # the emulated PC's synthesis steps a second

@@ -9,18 +9,15 @@ whole toggles) and shown, not held, at max, where the polling misses toggles whe
 the host starves the emulated processor. Prints the table as markdown and fails when a figure is out of its bound.
 `make timer-table`; some minutes, every run in real time, one after the other.
 
-  timer_table.py [--dos-bin DIR] [--pitch-seconds S] [--notes N]
+  python3 -m tests.dos.timer_table [--dos-bin DIR] [--pitch-seconds S] [--notes N]
 """
 import argparse
-import os
 import shutil
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import cases  # noqa: E402
-import music_sound_cases as music  # noqa: E402
+from tests.dos import cases
+from tests.dos import music_sound_cases as music
 
 SPEEDS = ("fixed 3000", "max")
 

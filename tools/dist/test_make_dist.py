@@ -11,7 +11,7 @@ import time
 import unittest
 import zipfile
 
-import make_dist
+from tools.dist import make_dist
 
 DosBin = os.path.join(make_dist.Root, "build", "dos")
 Expected = ["README.TXT", "FILE_ID.DIZ", "ODAMI.LSM", "LICENSE.TXT", "NOTICE.TXT", "OFL.TXT",

@@ -21,14 +21,9 @@ Column 0 is the space between syllables on a line (ClearLeftColumn): a bold
 letter that grew into it moves a column right where that brings it next to no
 other letter, and a vowel's bar gives up its pixel there.
 """
-import os
-import sys
-
-Here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, Here)
-import hangul_measures as measures  # noqa: E402
-import hangul_rules as rules  # noqa: E402
-from hangul_rules import CellToInt, IntToCell  # noqa: E402
+from tools.fonts import hangul_measures as measures
+from tools.fonts import hangul_rules as rules
+from tools.fonts.hangul_rules import CellToInt, IntToCell
 
 Full = (1 << 256) - 1
 _LeftColumn = sum(1 << (255 - 16 * r) for r in range(16))

@@ -1,18 +1,16 @@
 """Writes ODAMI.FNT's FontData: every stored glyph set as one C++ byte array.
 
-    python3 tools/fonts/build_font_data.py --out font_data.cpp
+    python3 -m tools.fonts.build_font_data --out font_data.cpp
 
 In the order and sizes of font_layout.py: the Hangul sets, the symbol set, the
 Latin sets, the special set.
 """
 import argparse
-import os
 import sys
 
-Here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, Here)
-import font_layout  # noqa: E402
-import hangul_sets  # noqa: E402
+from tools.fonts import font_layout
+from tools.fonts import hangul_sets
+
 
 PartSizes = (("Hangul sets", sum(font_layout.HangulSetSizes)), ("symbol set", font_layout.SymbolSetSize),
              ("Latin sets", font_layout.LatinSetCount * font_layout.LatinSetSize),
@@ -22,7 +20,7 @@ BytesPerLine = 16
 
 def BuildFontData():
     try:
-        import glyph_sets
+        from tools.fonts import glyph_sets
     except ImportError:
         sys.exit("build_font_data.py: tools/fonts/glyph_sets.py (symbol, Latin and special sets) is missing")
     try:

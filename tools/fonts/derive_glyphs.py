@@ -17,12 +17,10 @@ Debian packages read (install them first):
 """
 import argparse
 import os
-import sys
 import unicodedata
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import glyph_sets  # noqa: E402
-from bitmap_fonts import ReadPcf, ReadPsf  # noqa: E402
+from tools.fonts import glyph_sets
+from tools.fonts.bitmap_fonts import ReadPcf, ReadPsf
 
 ConsoleFonts = "usr/share/consolefonts"
 MiscFonts = "usr/share/fonts/X11/misc"

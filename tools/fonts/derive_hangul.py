@@ -10,25 +10,24 @@ the build reads. Sets 1 and 2 are drawn by draw_hangul.py.
 Needs: unifont; optionally coinor-cbc, which solves the per-pixel fit exactly
 (without it a majority fit, a little worse, is kept).
 
-    python3 tools/fonts/derive_hangul.py [--no-solver] [--jobs N]
-    python3 tools/fonts/derive_hangul.py --old-hangul-only   (after editing pieces by hand)
+    python3 -m tools.fonts.derive_hangul [--no-solver] [--jobs N]
+    python3 -m tools.fonts.derive_hangul --old-hangul-only   (after editing pieces by hand)
 """
 import argparse
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+from tools.fonts import bold_hangul
+from tools.fonts import font_layout
+from tools.fonts import hangul_rules as rules
+from tools.fonts import hangul_sets
+from tools.fonts import reference_fonts
+from tools.fonts.hangul_rules import CellToInt, IntToCell
+
 Here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, Here)
-import bold_hangul  # noqa: E402
-import font_layout  # noqa: E402
-import hangul_rules as rules  # noqa: E402
-import hangul_sets  # noqa: E402
-import reference_fonts  # noqa: E402
-from hangul_rules import CellToInt, IntToCell  # noqa: E402
 
 # Unifont's syllables are themselves built from a few piece variants, so a free
 # per-pixel fit of regular-weight pieces reproduces them closely.

@@ -6,7 +6,7 @@ shape only. This tool places those letters into the variant groups of the
 set's layout, adds the further (old Hangul) pieces as derive_hangul.py does,
 and writes providers/fonts/hangul/set<N>.txt, which the build reads.
 
-    python3 tools/fonts/draw_hangul.py [--sets 1,2]
+    python3 -m tools.fonts.draw_hangul [--sets 1,2]
 
 Out of square: the letters do not shrink to fill a square. A syllable without
 a final ends under its vowel; a final hangs below, so the bottom line is ragged.
@@ -14,15 +14,14 @@ a final ends under its vowel; a final hangs below, so the bottom line is ragged.
 import argparse
 import os
 import re
-import sys
+
+from tools.fonts import font_layout
+from tools.fonts import hangul_rules as rules
+from tools.fonts import hangul_sets
+from tools.fonts.derive_hangul import AddOldHangul, WriteSet
+from tools.fonts.hangul_rules import CellToInt
 
 Here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, Here)
-import font_layout  # noqa: E402
-import hangul_rules as rules  # noqa: E402
-import hangul_sets  # noqa: E402
-from derive_hangul import AddOldHangul, WriteSet  # noqa: E402
-from hangul_rules import CellToInt  # noqa: E402
 
 LetterDir = os.path.join(Here, "letters")
 

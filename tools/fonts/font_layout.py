@@ -5,7 +5,7 @@ The font tools import this module; the build writes from it the C++ header that
 ODAMI.FNT, setup's text renderer and the tests include as "providers/font_layout.h",
 into its own folder (generated/providers/ there), never into the source tree:
 
-    python3 tools/fonts/font_layout.py --header font_layout.h
+    python3 -m tools.fonts.font_layout --header font_layout.h
 
 Block 1 receives one Hangul set, block 2 the symbol set and then one Latin set,
 block 3 the special set. Build-time code: standard library only.

@@ -20,10 +20,10 @@ import os
 import re
 import sys
 
+from tools.fonts.font_layout import CellHeight, LatinGlyphs, LatinSetCount, SpecialGlyphs, SymbolGlyphs
+from tools.pylib.png_writer import write_png_indexed
+
 Here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(Here, "..", "pylib"))
-from font_layout import CellHeight, LatinGlyphs, LatinSetCount, SpecialGlyphs, SymbolGlyphs  # noqa: E402
-from png_writer import write_png_indexed  # noqa: E402
 GlyphDir = os.path.normpath(os.path.join(Here, "..", "..", "providers", "fonts", "glyphs"))
 
 # Sources of each Latin set, in the order the sets are stored (one a set of font_layout.py).

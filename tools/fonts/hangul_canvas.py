@@ -4,15 +4,10 @@ Text is drawn with the project's Latin set 0 (glyph_sets.py); the renderer's
 Johab path (decode tables, group choice, OR of pieces) draws Hangul exactly as
 setup does.
 """
-import os
-import sys
 
-Here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, Here)
-sys.path.insert(0, os.path.join(Here, "..", "pylib"))
-import font_layout  # noqa: E402
-import hangul_rules as rules  # noqa: E402
-from png_writer import write_png_indexed  # noqa: E402
+from tools.fonts import font_layout
+from tools.fonts import hangul_rules as rules
+from tools.pylib.png_writer import write_png_indexed
 
 Palette = [
     (255, 255, 255),  # 0 page
@@ -29,14 +24,14 @@ Page, Ink, CellPaper, OldPaper, Label, _, _, SamplePaper = range(8)
 
 def LatinGlyphs():
     """{code: 16 row bytes} for ASCII 0x20-0x7F from Latin set 0."""
-    import glyph_sets
+    from tools.fonts import glyph_sets
     data = glyph_sets.build_latin_sets()[:font_layout.LatinSetSize]
     return {0x20 + k: list(data[16 * k:16 * k + 16]) for k in range(font_layout.LatinGlyphs)}
 
 
 def SpecialGlyphs():
     """The special 16x16 glyphs, as 16 row integers each."""
-    import glyph_sets
+    from tools.fonts import glyph_sets
     data = glyph_sets.build_special_set()
     return [[data[32 * k + 2 * r] << 8 | data[32 * k + 2 * r + 1] for r in range(16)]
             for k in range(font_layout.SpecialGlyphs)]

@@ -13,12 +13,9 @@ Every figure is taken on cells composed exactly as setup composes them
 
 Build-time code: standard library only.
 """
-import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import hangul_rules as rules  # noqa: E402
-from hangul_rules import CellToInt, IntToCell  # noqa: E402
+from tools.fonts import hangul_rules as rules
+from tools.fonts.hangul_rules import CellToInt, IntToCell
 
 SyllableCount = rules.SyllableCount
 AllSyllables = range(rules.FirstSyllable, rules.FirstSyllable + SyllableCount)

@@ -5,14 +5,14 @@ compose syllables exactly as setup does on screen. The host tests hold them to
 the renderer over every two-byte code and layout: the build writes what these
 rules pick for each,
 
-    python3 tools/fonts/hangul_rules.py --pieces-out FILE
+    python3 -m tools.fonts.hangul_rules --pieces-out FILE
 
 and the renderer must draw each code from those pieces.
 """
 import argparse
 import sys
 
-import font_layout
+from tools.fonts import font_layout
 
 # Johab 5-bit field -> piece number + 1 (0: no piece).
 InitialTable = [20, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,

@@ -8,7 +8,7 @@ Lines starting with ';' are comments. Build-time code: standard library only.
 import os
 import re
 
-from font_layout import GroupCounts, Kinds, PiecesPerGroup
+from tools.fonts.font_layout import GroupCounts, Kinds, PiecesPerGroup
 
 SetDir = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "providers", "fonts", "hangul")
 SetFiles = tuple("set%d.txt" % layout for layout in range(len(GroupCounts)))

@@ -1,6 +1,6 @@
 """PNG sheets of the three Hangul piece sets and a sample page of setup's texts.
 
-    python3 tools/fonts/hangul_sheets.py [--out-dir docs/fonts]
+    python3 -m tools.fonts.hangul_sheets [--out-dir docs/fonts]
 
 Writes hangul-set0.png .. hangul-set2.png (every piece, one row a variant
 group, old Hangul pieces on yellow), hangul-sample.png (setup's own texts,
@@ -10,14 +10,13 @@ composed through the renderer's decode and group rules.
 """
 import argparse
 import os
-import sys
+
+from tools.fonts import font_layout
+from tools.fonts import hangul_rules as rules
+from tools.fonts import hangul_sets
+from tools.fonts.hangul_canvas import Canvas, DrawText, ToJohab, SpecialGlyphs, CellPaper, OldPaper, Ink, Label, SamplePaper
 
 Here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, Here)
-import font_layout  # noqa: E402
-import hangul_rules as rules  # noqa: E402
-import hangul_sets  # noqa: E402
-from hangul_canvas import Canvas, DrawText, ToJohab, SpecialGlyphs, CellPaper, OldPaper, Ink, Label, SamplePaper  # noqa: E402
 
 DocsDir = os.path.normpath(os.path.join(Here, "..", "..", "docs", "fonts"))
 

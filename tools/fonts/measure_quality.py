@@ -1,6 +1,6 @@
 """Measures how well each Hangul set tells syllables apart.
 
-    python3 tools/fonts/measure_quality.py [--sheets docs/fonts] [--sets 0,1,2]
+    python3 -m tools.fonts.measure_quality [--sheets docs/fonts] [--sets 0,1,2]
 
 Every syllable is composed from the committed pieces with setup's group rules
 (hangul_measures.py). For each set:
@@ -15,14 +15,11 @@ set. How well a set reads is the reading judge's (read_hangul.py, make fonts-rea
 """
 import argparse
 import os
-import sys
 
-Here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, Here)
-import hangul_measures as measures  # noqa: E402
-import hangul_sets  # noqa: E402
-from hangul_canvas import Canvas, CellPaper, Ink, Label  # noqa: E402
-from hangul_rules import IntToCell  # noqa: E402
+from tools.fonts import hangul_measures as measures
+from tools.fonts import hangul_sets
+from tools.fonts.hangul_canvas import Canvas, CellPaper, Ink, Label
+from tools.fonts.hangul_rules import IntToCell
 
 PerRow = 6
 Zoom = 3

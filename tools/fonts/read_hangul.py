@@ -1,7 +1,7 @@
 """A reading judge: Tesseract's Korean model reads each Hangul set and three references.
 
     make fonts-read          (installs the packages, then runs this)
-    /usr/bin/python3 tools/fonts/read_hangul.py [--sets-dir DIR] [--out DIR] [--jobs N]
+    /usr/bin/python3 -m tools.fonts.read_hangul [--sets-dir DIR] [--out DIR] [--jobs N]
 
 Not part of the build or of the tests. Every face draws the same two texts,
 black on white, scaled 4x nearest-neighbour, one line an image, read with
@@ -37,17 +37,16 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+from tools.fonts import font_layout
+from tools.fonts import hangul_measures as measures
+from tools.fonts import hangul_rules as rules
+from tools.fonts import hangul_sets
+from tools.fonts import reference_fonts
+from tools.fonts.hangul_canvas import Canvas, Ink, Label, LatinGlyphs, SamplePaper, SpecialGlyphs
+from tools.fonts.hangul_sheets import ReadText, TextSigns
+from tools.pylib.png_writer import write_png_indexed
+
 Here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, Here)
-sys.path.insert(0, os.path.join(Here, "..", "pylib"))
-import font_layout  # noqa: E402
-import hangul_measures as measures  # noqa: E402
-import hangul_rules as rules  # noqa: E402
-import hangul_sets  # noqa: E402
-import reference_fonts  # noqa: E402
-from hangul_canvas import Canvas, Ink, Label, LatinGlyphs, SamplePaper, SpecialGlyphs  # noqa: E402
-from hangul_sheets import ReadText, TextSigns  # noqa: E402
-from png_writer import write_png_indexed  # noqa: E402
 
 TessData = "/usr/share/tesseract-ocr/5/tessdata/kor.traineddata"
 NanumGothic = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"

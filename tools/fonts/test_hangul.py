@@ -1,22 +1,19 @@
 """Checks of the Hangul piece data and of the tools' copy of the renderer rules (the
 host tests hold the rules to the renderer for every two-byte code).
 
-    python3 -m unittest discover -s tools/fonts -p "test_*.py"
+    python3 -m unittest tools.fonts.test_hangul
 """
 import os
-import sys
 import unittest
 
-Here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, Here)
-import bold_hangul  # noqa: E402
-import draw_hangul  # noqa: E402
-import font_layout  # noqa: E402
-import hangul_measures as measures  # noqa: E402
-import hangul_rules as rules  # noqa: E402
-import hangul_sets  # noqa: E402
-import read_hangul  # noqa: E402
-from hangul_rules import CellToInt  # noqa: E402
+from tools.fonts import bold_hangul
+from tools.fonts import draw_hangul
+from tools.fonts import font_layout
+from tools.fonts import hangul_measures as measures
+from tools.fonts import hangul_rules as rules
+from tools.fonts import hangul_sets
+from tools.fonts import read_hangul
+from tools.fonts.hangul_rules import CellToInt
 
 
 class JohabRules(unittest.TestCase):

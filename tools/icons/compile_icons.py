@@ -15,9 +15,9 @@ import os
 import re
 import sys
 
+from tools.pylib.png_writer import write_png_indexed
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "pylib"))
-from png_writer import write_png_indexed  # noqa: E402
 
 DEFAULT_SOURCE = os.path.join(HERE, "..", "..", "providers", "icons", "icons.txt")
 

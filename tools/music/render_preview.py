@@ -24,9 +24,9 @@ import os
 import sys
 import wave
 
+from tools.music import compile_scores
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import compile_scores  # noqa: E402
 
 SAMPLE_HZ = 22050
 AMPLITUDE = 96

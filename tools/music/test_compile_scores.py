@@ -1,11 +1,8 @@
 #!/usr/bin/env python3
-"""Checks of the score compiler: python3 -m unittest discover tools/music"""
-import os
-import sys
+"""Checks of the score compiler: python3 -m unittest tools.music.test_compile_scores"""
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import compile_scores as cs  # noqa: E402
+from tools.music import compile_scores as cs
 
 
 def TuneWords(text):

@@ -15,13 +15,10 @@ and the build stops if it does not give back the drawn picture. --preview
 writes that decoded picture as a PNG in the default EGA palette.
 """
 import argparse
-import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "pylib"))
-import draw_title  # noqa: E402
+from tools.splash import draw_title
+
 
 Width, Height = 640, 350
 PlaneRowBytes = Width // 8
@@ -165,7 +162,7 @@ def main(argv=None):
         with open(args.out, "w", encoding="ascii") as f:
             f.write(CppSource(stream))
     if args.preview:
-        from png_writer import write_png_indexed
+        from tools.pylib.png_writer import write_png_indexed
         write_png_indexed(args.preview, Width, Height, decoded, draw_title.EgaPalette)
     print("encode_splash: %d bytes for %d scan lines" % (len(stream), Height))
     return 0

@@ -1,11 +1,8 @@
 #!/usr/bin/env python3
-"""Checks of the splash stream coder: python3 -m unittest discover tools/splash"""
-import os
-import sys
+"""Checks of the splash stream coder: python3 -m unittest tools.splash.test_encode_splash"""
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import encode_splash as es  # noqa: E402
+from tools.splash import encode_splash as es
 
 
 def Coded(line):

@@ -12,12 +12,11 @@ import json
 import os
 import re
 import shutil
-import sys
 import zipfile
 
+from tools.dist import make_dist
+
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(REPO, "tools", "dist"))
-import make_dist  # noqa: E402
 
 PROGRAMS = ["SETUP.COM", "ODAMI.FNT", "SPLASH.COM", "SPLVIEW.COM", "TUNE3.COM", "MUSICBOX.COM"]
 # The release's texts, with a lower-case ending that every web server sends as text.
