@@ -17,14 +17,6 @@ namespace fuzz {
 
 namespace {
 
-FarPtr FilledBlock(uint16_t bytes, uint8_t salt) {
-  uint16_t segment = DosAllocate(static_cast<uint16_t>((bytes + 15) / 16));
-  Check(segment != 0, "no memory for a font block");
-  uint8_t* at = &pc::Machine().memory[segment * 16u];
-  for (uint16_t i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(i * 29 + i / 32 * 7 + salt);
-  return MakeFar(segment, 0);
-}
-
 constexpr uint32_t PlanarScreenBytes = 80 * 400;  // both layouts: 400 lines of 80 bytes
 constexpr uint32_t BankBytes = 80 * 100;
 constexpr uint32_t TextScreenBytes = 80 * 25 * 2;
@@ -47,10 +39,8 @@ ParentFonts StartSetupMachine() {
   ResetSetup();
 
   ParentFonts fonts;
-  fonts.blocks = {FilledBlock(HangulBlockSize, 5), FilledBlock(LatinBlockSize, 1), FilledBlock(SpecialBlockSize, 3)};
-  FormatFarAddress(fonts.hangul, fonts.blocks.hangul);
-  FormatFarAddress(fonts.latin, fonts.blocks.latin);
-  FormatFarAddress(fonts.special, fonts.blocks.special);
+  fonts.blocks = test::FontBlocks(test::Glyphs::Distinct);
+  fonts.texts = test::AddressTexts(fonts.blocks);
 
   parentBlocks = HeldBlocks();
 
@@ -69,13 +59,10 @@ ParentFonts StartSetupMachine() {
   return fonts;
 }
 
-void UseParentFonts(const ParentFonts& fonts) {
-  fontBuffers = fonts.blocks;
-  SetupFontTables();
-}
+void UseParentFonts(const ParentFonts& fonts) { test::UseFonts(fonts.blocks); }
 
 int RunSetupInParentMode(const ParentFonts& fonts, pc::KeyFeeder keys) {
-  ParentFonts texts = fonts;  // SetupMain takes char* arguments, as main does
+  test::FontBlockTexts texts = fonts.texts;  // SetupMain takes char* arguments, as main does
   char program[] = "SETUP", parentMode[] = "H1700";
   char* argv[] = {program, texts.hangul, texts.latin, texts.special, parentMode, nullptr};
   int status = -1;

@@ -11,14 +11,15 @@
 #include "setup/core/config_record.h"
 #include "setup/menus/setting_row.h"
 #include "setup/raster/font_blocks.h"
+#include "tests/support/font_blocks.h"
 
 namespace fuzz {
 
-// The three font blocks, filled with a pattern in which every glyph differs, as a
-// parent passes them ("%p" texts ready for setup's command line).
+// The three font blocks, filled with a pattern in which every glyph differs
+// (Glyphs::Distinct), as a parent passes them (texts ready for setup's command line).
 struct ParentFonts {
   FontBuffers blocks;
-  char hangul[10], latin[10], special[10];
+  test::FontBlockTexts texts;
 };
 
 // A fresh machine and setup's globals as at process start; the parent's font blocks

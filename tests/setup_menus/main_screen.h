@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host/key_script.h"
 #include "platform/host/machine.h"
 #include "platform/pc.h"
 #include "setup/app/setup_main.h"
@@ -17,6 +16,8 @@
 #include "setup/raster/hangul_text.h"
 #include "setup/ui/video_modes.h"
 #include "setup/ui/widgets.h"
+#include "tests/support/font_blocks.h"
+#include "tests/support/key_feeder.h"
 #include "tests/support/test_support.h"
 
 namespace test {
@@ -31,7 +32,7 @@ class MainScreenTest : public MachineTest {
   void PowerUp() {
     pc::CreateMachine();
     ResetSetup();
-    LoadFonts();
+    LoadFonts(Glyphs::Distinct);
     LoadDefaults();
   }
 
@@ -49,7 +50,7 @@ class MainScreenTest : public MachineTest {
   // that moment).
   int RunMenusWith(const std::string& script, int16_t menu = 0) {
     currentMenu = menu;
-    QueueScript(script);
+    QueueKeys(script);
     try {
       RunMenusAndLeave();
     } catch (const pc::ProgramExit& exit) {
@@ -66,7 +67,7 @@ class MainScreenTest : public MachineTest {
   // Runs `dialog` with `script` queued: what it returns, or the program's exit status.
   template <typename F>
   int RunWith(const std::string& script, F dialog) {
-    QueueScript(script);
+    QueueKeys(script);
     try {
       return dialog();
     } catch (const pc::ProgramExit& exit) {
@@ -90,31 +91,6 @@ class MainScreenTest : public MachineTest {
   }
 
   ScratchDir dir;
-
- private:
-  // A key script as pcrun takes it: key names, "typed text", shot:FILE.png.
-  static void QueueScript(const std::string& script) {
-    std::string error;
-    auto steps = pc::ParseKeyScript(script, &error);
-    if (!steps || !pc::QueueScript(*steps, &error)) ADD_FAILURE() << error;
-  }
-
-  // Every glyph its own pattern (the blank stays blank), so any change of text shows.
-  static void LoadFonts() {
-    auto block = [](uint16_t bytes, auto pattern) {
-      FarPtr at = MakeFar(DosAllocate(static_cast<uint16_t>((bytes + 15) / 16)), 0);
-      for (uint16_t i = 0; i < bytes; ++i) FarPoke8(FarAdd(at, i), pattern(i));
-      return at;
-    };
-    fontBuffers.hangul = block(HangulBlockSize, [](uint16_t i) { return uint8_t(i * 13 + i / 32 * 7 + 5); });
-    fontBuffers.latin = block(LatinBlockSize, [](uint16_t i) {
-      uint16_t glyph = i / 16;
-      bool blank = i >= LatinSetInBlock && (i - LatinSetInBlock) / 16 == 0;
-      return blank ? uint8_t(0) : uint8_t(glyph * 29 + i % 16 * 3 + 1);
-    });
-    fontBuffers.special = block(SpecialBlockSize, [](uint16_t i) { return uint8_t(i * 7 + 3); });
-    SetupFontTables();
-  }
 };
 
 // For a failed screen comparison: the pixel lines that differ, not 32,000 bytes.

@@ -4,7 +4,7 @@
 
 #include "setup/menus/setting_rows.h"
 #include "tests/setup_menus/main_screen.h"
-#include "tests/setup_raster/provider_fonts.h"
+#include "tests/support/font_blocks.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ class DrawCostTest : public test::MainScreenTest {
   // `menu` (its pull-down open, as when its first key is awaited).
   std::pair<std::string, uint64_t> After(const std::string& keys, int16_t menu) {
     PowerUp();
-    test::LoadProviderFonts("HSEG00");
+    EXPECT_EQ(test::LoadProviderFonts(test::Bin("ODAMI.FNT"), "HSEG00"), 0);
     uint64_t before = pc::Machine().counters.writes[static_cast<int>(pc::Region::Planar)];
     DrawMainScreen();
     EXPECT_EQ(RunMenusWith(keys, menu), 124) << keys;

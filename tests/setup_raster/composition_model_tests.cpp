@@ -15,8 +15,9 @@
 
 #include "setup/raster/hangul_text.h"
 #include "setup/raster/raster.h"
-#include "tests/setup_raster/provider_fonts.h"
 #include "tests/setup_raster/screen_view.h"
+#include "tests/support/font_blocks.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_P(CompositionModelTest, EveryTwoByteCodeDrawsTheModelsCell) {
   const ModelCase& c = GetParam();
   Tables tables = ReadTables();
   ASSERT_FALSE(HasFailure());
-  ASSERT_NO_FATAL_FAILURE(test::LoadProviderFonts(SetCodes[c.set]));
+  ASSERT_EQ(test::LoadProviderFonts(test::Bin("ODAMI.FNT"), SetCodes[c.set]), 0) << SetCodes[c.set];
   uint8_t* memory = pc::Machine().memory;
   CompositionModel model(tables, c.set, &memory[FarLinear(fontBuffers.hangul)],
                          &memory[FarLinear(fontBuffers.special)]);

@@ -15,6 +15,7 @@
 #include "setup/raster/johab.h"
 #include "setup/raster/raster.h"
 #include "tests/setup_raster/screen_view.h"
+#include "tests/support/font_blocks.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -68,13 +69,11 @@ Composition Decode(const Cell16& cell) {
 
 uint8_t* Linear(FarPtr p) { return &pc::Machine().memory[FarLinear(p)]; }
 
-FarPtr Allocate(uint16_t bytes) { return MakeFar(DosAllocate(uint16_t((bytes + 15) / 16)), 0); }
-
 class TextTest : public test::MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    fontBuffers = {Allocate(HangulBlockSize), Allocate(LatinBlockSize), Allocate(SpecialBlockSize)};
+    fontBuffers = test::AllocateFontBlocks();
     FillPieces(0);
     uint8_t* latin = Linear(fontBuffers.latin);
     for (int j = 0; j < LatinBlockSize / 16; ++j)

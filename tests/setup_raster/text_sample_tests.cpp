@@ -9,8 +9,8 @@
 #include "setup/raster/hangul_text.h"
 #include "setup/raster/johab.h"
 #include "setup/raster/raster.h"
-#include "tests/setup_raster/provider_fonts.h"
 #include "tests/setup_raster/screen_view.h"
+#include "tests/support/font_blocks.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -53,7 +53,7 @@ constexpr char LongCommand[] = "AT&F&C1&D2S0=0S7=60X4V1E1Q0M1L2&K3&Q5N1W2S95=44S
 
 TEST_F(TextSample, DrawsAPageWithTheProviderFonts) {
   if (!std::filesystem::exists(test::HostProgram("ODAMI.FNT"))) GTEST_SKIP() << "ODAMI.FNT is not built";
-  test::LoadProviderFonts("HSEG00");
+  ASSERT_EQ(test::LoadProviderFonts(test::Bin("ODAMI.FNT"), "HSEG00"), 0);
   // The banked screen of most adapters: dark text on a lit background.
   test::UseSurface(test::Surfaces[1], 0xFF);
   FillCells(0, 0, 80, 100, uint8_t(InverseVideo));

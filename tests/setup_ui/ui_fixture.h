@@ -1,5 +1,5 @@
 // What the widget and dialog tests share: a fresh machine with font blocks whose every
-// glyph shows, a chosen screen layout, key scripts, and running a dialog until its
+// glyph shows (Glyphs::Visible), a chosen screen layout, key scripts, and running a dialog until its
 // keys run out so that the screen can be seen while it is still open.
 #pragma once
 
@@ -10,34 +10,19 @@
 #include <vector>
 
 #include "platform/host/host_bios.h"
-#include "platform/host/key_names.h"
 #include "platform/host/machine.h"
 #include "platform/pc.h"
 #include "setup/app/setup_main.h"
 #include "setup/raster/hangul_text.h"
 #include "setup/ui/widgets.h"
 #include "tests/setup_raster/screen_view.h"
+#include "tests/support/font_blocks.h"
+#include "tests/support/key_feeder.h"
 #include "tests/support/test_support.h"
 
 namespace test {
 
-using KeyNames = std::vector<std::string_view>;
-
-// Key words by key name ("Enter", "Ctrl-Y") or, for one character, as typed.
-inline std::vector<uint16_t> KeyWords(const KeyNames& keys) {
-  std::vector<uint16_t> words;
-  for (std::string_view k : keys) {
-    auto word = k.size() == 1 ? pc::TypedKeyWord(k[0]) : pc::KeyWordByName(k);
-    if (!word) ADD_FAILURE() << "no key " << k;
-    words.push_back(word.value_or(0));
-  }
-  return words;
-}
-
-inline void ScriptWords(const std::vector<uint16_t>& words) {
-  pc::QueueKeys(words.data(), static_cast<uint16_t>(words.size()));
-}
-inline void Script(const KeyNames& keys) { ScriptWords(KeyWords(keys)); }
+inline void Script(const KeyNames& keys) { QueueKeys(KeyScript(keys)); }
 
 // A label table: one 15-byte slot a label, zero-filled.
 inline std::string LabelTable(const KeyNames& labels) {
@@ -58,22 +43,6 @@ void RunUntilKeysRunOut(F dialog) {
   }
 }
 
-// Glyphs in which every line differs from the background in both polarities, so any
-// drawn cell is seen; a real font has blank lines and blank glyphs.
-inline void LoadVisibleFont() {
-  auto allocate = [](uint16_t bytes) {
-    uint16_t seg = DosAllocate(static_cast<uint16_t>((bytes + 15) / 16));
-    EXPECT_NE(seg, 0);
-    for (uint16_t i = 0; i < bytes; ++i)
-      pc::Machine().memory[seg * 16u + i] = static_cast<uint8_t>(0x11 + (i * 29) % 0xDD);
-    return MakeFar(seg, 0);
-  };
-  fontBuffers.hangul = allocate(HangulBlockSize);
-  fontBuffers.latin = allocate(LatinBlockSize);
-  fontBuffers.special = allocate(SpecialBlockSize);
-  SetupFontTables();
-}
-
 // A fresh machine with fonts, a surface (banked unless a test names one) and a
 // patterned screen; no box open.
 class UiTest : public MachineTest {
@@ -91,7 +60,7 @@ class UiTest : public MachineTest {
 
   void Prepare() {
     ResetSetup();
-    LoadVisibleFont();
+    LoadFonts(Glyphs::Visible);
     UseSurface(surface_, surface_.planar ? 0x00 : 0xFF);
     Screen s(surface_);
     s.FillDistinct();

@@ -202,9 +202,7 @@ TEST_P(BoxTest, TheListBarMovesWrapsAndIgnoresOtherKeys) {
     for (auto [leave, result] : {std::pair<const char*, int>{"Enter", c.entry}, {"Esc", -1}}) {
       Restart();
       Screen before = Now();
-      std::vector<uint16_t> words = test::KeyWords(c.keys);
-      words.push_back(test::KeyWords({leave})[0]);
-      test::ScriptWords(words);
+      test::QueueKeys(test::KeyScript(c.keys) + leave);
       EXPECT_EQ(ChooseFromList(FourLabels.c_str(), c.current, 4), result) << leave;
       test::ExpectScreen(Now(), before);
     }
