@@ -31,7 +31,8 @@ def case(fn=None, *, emulators=runner.EMULATORS, alone=False):
     """Registers a case; @case(emulators=("dosbox-x",)) for one that needs what only
     that emulator has. alone=True for one that measures time (the sound's length):
     DOSBox-X keeps its sound in step with the wall clock, not with the machine, when
-    the host has fewer cores than runs, so ctest runs such a case with nothing beside it."""
+    the host has fewer cores than runs, so ctest runs such cases one at a time with at
+    most one other test beside them, and none that runs many processes."""
     def register(fn):
         if fn.__name__ in CASES:
             raise ValueError(f"two cases named {fn.__name__}")

@@ -1,7 +1,7 @@
 """The real DOS binaries on two emulators: runs the cases of tests/dos/*_cases.py.
 
   python3 -m tests.dos.dos_tests --list     every test, "<emulator>.<case>" (ctest's list;
-                                            " alone" after one that must run by itself)
+                                            " alone" after one that measures time)
   python3 -m tests.dos.dos_tests [-e EMULATOR] [-k TEXT] [-j N]
                                             the cases whose name contains TEXT
 """
