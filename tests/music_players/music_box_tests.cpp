@@ -21,19 +21,19 @@ struct Note {
   uint16_t divisor, soundTime, silenceTime;
 };
 
-struct BlockSpec {
+struct BlockContents {
   uint8_t showTitle = 0, keyAbort = 1, repeat = 0, repeatCount = 0;
   std::vector<std::string> titleLines;  // stored as given: each should end in "$"
   std::vector<Note> notes;
 };
 
-BlockSpec Notes(std::vector<Note> notes) {
-  BlockSpec b;
+BlockContents Notes(std::vector<Note> notes) {
+  BlockContents b;
   b.notes = std::move(notes);
   return b;
 }
 
-std::vector<uint8_t> Bytes(const BlockSpec& b) {
+std::vector<uint8_t> Bytes(const BlockContents& b) {
   std::vector<uint8_t> out = {'P', 'P', 'I', 'N', 'F', 'O', '*', b.showTitle,
                               static_cast<uint8_t>(b.titleLines.size()), b.keyAbort, b.repeat,
                               b.repeatCount, static_cast<uint8_t>(b.notes.size()),
@@ -76,7 +76,7 @@ class MusicBoxTest : public test::MachineTest {
     FarCopyOut(at, bytes.data(), static_cast<uint16_t>(bytes.size()));
     return at;
   }
-  uint8_t Play(const BlockSpec& b) { return PlayMusicBox(Place(Bytes(b))); }
+  uint8_t Play(const BlockContents& b) { return PlayMusicBox(Place(Bytes(b))); }
   // Every note sets the tone with two bytes of its divisor (port 0x43 also latches the
   // timer's counts).
   uint32_t NotesPlayed() { return pc::Machine().counters.portWrites[0x42] / 2; }
@@ -234,7 +234,7 @@ TEST_F(MusicBoxTest, OnlyShowTitleOneTouchesTheScreen) {
     testing::internal::CaptureStdout();
     // The title line count is still read as 1, but without the flag no lines are stored:
     // the notes begin at offset 14.
-    BlockSpec b = Notes({{0x0777, 0, 0}});
+    BlockContents b = Notes({{0x0777, 0, 0}});
     b.showTitle = flag;
     std::vector<uint8_t> bytes = Bytes(b);
     bytes[8] = 1;
@@ -251,7 +251,7 @@ TEST_F(MusicBoxTest, OnlyShowTitleOneTouchesTheScreen) {
 TEST_F(MusicBoxTest, TheTitleClearsTheScreenAndPrintsItsLinesFromRowEight) {
   FillScreen('x');
   std::string wide(81, '=');
-  BlockSpec b = Notes({{0x0555, 0, 0}});
+  BlockContents b = Notes({{0x0555, 0, 0}});
   b.showTitle = 1;
   b.titleLines = {"first$", wide, "last$"};
   testing::internal::CaptureStdout();
@@ -273,7 +273,7 @@ TEST_F(MusicBoxTest, RepeatCountsPlays) {
   const Case cases[] = {{0, 0, 1}, {0, 7, 1}, {1, 1, 1}, {1, 2, 2}, {9, 3, 3}, {1, 0, 256}};
   for (Case c : cases) {
     pc::ResetBusCounters();
-    BlockSpec b = Notes({{1000, 0, 0}, {2000, 0, 0}});
+    BlockContents b = Notes({{1000, 0, 0}, {2000, 0, 0}});
     b.repeat = c.repeat;
     b.repeatCount = c.count;
     EXPECT_EQ(Play(b), 0);
@@ -317,7 +317,7 @@ TEST_F(MusicBoxTest, WithKeyAbortOffKeysStayForTheCaller) {
   ASSERT_TRUE(pc::PushKey(0x1C0D));
   InstallResident();
   resident::keyToPush = 0x3920;
-  BlockSpec b = Notes({{2280, 1000, 0}, Short, Short});
+  BlockContents b = Notes({{2280, 1000, 0}, Short, Short});
   b.keyAbort = 0;
   EXPECT_EQ(Play(b), 0);
   EXPECT_EQ(NotesPlayed(), 3u);

@@ -187,10 +187,10 @@ class Release(unittest.TestCase):
         self.assertEqual(sorted(got), sorted(expected))
         for name, data in expected.items():
             self.assertEqual(got[name], data, name)
-        # DOS names: every part 8.3, the package's name at most 8 characters.
+        # DOS names: each folder and file name 8.3, the package's name at most 8 characters.
         for name in got:
-            for part in name.split("/"):
-                self.assertRegex(part, r"^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$", name)
+            for piece in name.split("/"):
+                self.assertRegex(piece, r"^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$", name)
         self.assertEqual(os.path.basename(self.paths.package), "odami.zip")
 
     def test_the_floppy_holds_the_same_files_under_its_label(self):
