@@ -112,7 +112,10 @@ namespace {
 
 constexpr char ConfigScratchBase[] = "O";  // O.CNF's scratch names: O.$$$, O.$01, ...
 
-bool IsCompleteImage(const uint8_t (&bytes)[ConfigFileSize + 1], uint16_t got) {
+// Whether `name` is a complete settings file; its file time in *time (when not null).
+bool HoldsCompleteImage(const char* name, uint32_t* time) {
+  uint8_t bytes[ConfigFileSize + 1];
+  uint16_t got = ReadSettingsImage(name, bytes, time);
   return got == ConfigFileSize && HeaderMatches(bytes, ConfigFileSize) && bytes[ConfigHeaderSize] == EndOfText;
 }
 
@@ -141,10 +144,7 @@ bool IsScratchName(const char* name) {
   return digits && (tail[0] != '0' || tail[1] != '0');
 }
 
-bool ScratchIsOurs(const char* name) {
-  uint8_t bytes[ConfigFileSize + 1];
-  return IsCompleteImage(bytes, ReadSettingsImage(name, bytes));
-}
+bool ScratchIsOurs(const char* name) { return HoldsCompleteImage(name, nullptr); }
 
 bool IsConfigFileName(const char* name) {
   for (uint16_t i = 0; i < sizeof ConfigFile; ++i) {
@@ -163,9 +163,8 @@ int16_t ScanRecoveryFiles(bool note) {
   for (uint16_t i = 0; i < ScratchNames; ++i) {
     char name[ScratchNameSize];
     ScratchName(ConfigFile, true, i, name);
-    uint8_t bytes[ConfigFileSize + 1];
     uint32_t time = 0;
-    if (!IsCompleteImage(bytes, ReadSettingsImage(name, bytes, &time))) continue;
+    if (!HoldsCompleteImage(name, &time)) continue;
     if (note) recoveryRead.read[i / 8] |= static_cast<uint8_t>(1 << (i % 8));
     // In increasing order, so that a tie goes to the higher number.
     if (latest < 0 || time >= latestTime) latest = static_cast<int16_t>(i), latestTime = time;
@@ -194,9 +193,8 @@ void RemoveRecoveryFilesRead() {
     if (!WasRead(i)) continue;
     char name[ScratchNameSize];
     ScratchName(ConfigFile, true, i, name);
-    uint8_t bytes[ConfigFileSize + 1];
     uint32_t time = 0;
-    if (IsCompleteImage(bytes, ReadSettingsImage(name, bytes, &time)) && time <= recoveryRead.latest) DosDelete(name);
+    if (HoldsCompleteImage(name, &time) && time <= recoveryRead.latest) DosDelete(name);
   }
   ForgetRecoveryFiles();
 }
