@@ -56,13 +56,19 @@ struct ChoiceList {
 template <size_t N>
 ChoiceList(const char*, const Choice (&)[N]) -> ChoiceList<static_cast<int16_t>(N)>;
 
+// The labels of N entries (choices or rows), slot by slot.
+template <int16_t N, typename Entry>
+constexpr LabelTable<N> LabelTableOf(const Entry* entries) {
+  LabelTable<N> table{};
+  for (int16_t i = 0; i < N; ++i)
+    for (uint16_t k = 0; k < LabelSlotSize; ++k) table.slots[i][k] = entries[i].label[k];
+  return table;
+}
+
 // The list's labels as the list chooser and the summary draw them: one stored copy.
 template <int16_t N>
 constexpr LabelTable<N> LabelsOf(const ChoiceList<N>& list) {
-  LabelTable<N> table{};
-  for (int16_t i = 0; i < N; ++i)
-    for (uint16_t k = 0; k < LabelSlotSize; ++k) table.slots[i][k] = list.choices[i].label[k];
-  return table;
+  return LabelTableOf<N>(list.choices);
 }
 template <const auto& List>
 inline constexpr auto ListLabels = LabelsOf(List);
@@ -190,10 +196,7 @@ constexpr ItemTable<N> ItemsOf(const SettingRow (&rows)[N]) {
 
 template <size_t N>
 constexpr LabelTable<static_cast<int16_t>(N)> MenuLabelsOf(const SettingRow (&rows)[N]) {
-  LabelTable<static_cast<int16_t>(N)> table{};
-  for (size_t i = 0; i < N; ++i)
-    for (uint16_t k = 0; k < LabelSlotSize; ++k) table.slots[i][k] = rows[i].label[k];
-  return table;
+  return LabelTableOf<static_cast<int16_t>(N)>(rows);
 }
 
 // A menu's rows and the items setup runs for them.
