@@ -15,13 +15,18 @@ PitMode DecodeMode(uint8_t bits) {
   return static_cast<PitMode>(bits >= 6 ? bits - 4 : bits);  // 6 and 7 are 2 and 3 again
 }
 
+// The input clocks since the counter began counting.
+uint64_t ClocksCounted(const MachineState& m, const PitCounter& c) {
+  return (m.virtualCycles - c.startCycle) * PitClockHz / m.clock.cpuSpeed;
+}
+
 // The count now, for reads: counting down from the reload value; in mode 3 by two a
 // clock, once per half period, as the 8254 does; in mode 2 reloaded once a period; in
 // the other modes on through 0 to 0xFFFF.
 uint16_t CurrentCount(const MachineState& m, const PitCounter& c) {
   if (!c.counting) return c.reload;
   uint32_t period = PitPeriodClocks(c);
-  uint64_t clocks = (m.virtualCycles - c.startCycle) * PitClockHz / m.clock.cpuSpeed;
+  uint64_t clocks = ClocksCounted(m, c);
   switch (c.mode) {
     case PitMode::SquareWave: {
       uint32_t half = period / 2 == 0 ? 1 : period / 2;
@@ -38,7 +43,7 @@ uint16_t CurrentCount(const MachineState& m, const PitCounter& c) {
 bool Output(const MachineState& m, const PitCounter& c) {
   if (!c.counting) return c.mode != PitMode::InterruptOnTerminalCount;
   uint32_t period = PitPeriodClocks(c);
-  uint64_t clocks = (m.virtualCycles - c.startCycle) * PitClockHz / m.clock.cpuSpeed;
+  uint64_t clocks = ClocksCounted(m, c);
   switch (c.mode) {
     case PitMode::SquareWave: return clocks % period < (period + 1) / 2;
     case PitMode::RateGenerator: return clocks % period != period - 1;
