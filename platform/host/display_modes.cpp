@@ -73,7 +73,7 @@ const DisplayMode* FindDisplayMode(uint8_t number) {
 
 Display CurrentDisplay(const MachineState& m) {
   if (m.hercules.displayed) return FromHercules(m);
-  const DisplayMode* mode = FindDisplayMode(m.memory[BiosData(bios_data::VideoMode)]);
+  const DisplayMode* mode = FindDisplayMode(BiosByte(m, bios_data::VideoMode));
   if (mode == nullptr) mode = FindDisplayMode(3);
   Display d{};
   d.layout = mode->layout;

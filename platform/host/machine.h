@@ -104,8 +104,9 @@ void ResetBusCounters();
 // its byte, and its little-endian word.
 constexpr uint32_t BiosData(uint16_t offset) { return bios_data::Segment * 16u + offset; }
 inline uint8_t& BiosByte(MachineState& m, uint16_t offset) { return m.memory[BiosData(offset)]; }
+inline uint8_t BiosByte(const MachineState& m, uint16_t offset) { return m.memory[BiosData(offset)]; }
 inline uint16_t BiosWord(const MachineState& m, uint16_t offset) {
-  return static_cast<uint16_t>(m.memory[BiosData(offset)] | m.memory[BiosData(offset + 1)] << 8);
+  return static_cast<uint16_t>(BiosByte(m, offset) | BiosByte(m, offset + 1) << 8);
 }
 inline void SetBiosWord(MachineState& m, uint16_t offset, uint16_t value) {
   m.memory[BiosData(offset)] = static_cast<uint8_t>(value);

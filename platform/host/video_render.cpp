@@ -87,15 +87,15 @@ CellColours ColourCell(const MachineState& m, uint8_t attribute) {
 }
 
 void RenderText(const MachineState& m, const Display& d, Frame& f) {
-  uint8_t cursorStart = m.memory[BiosData(bios_data::CursorStartLine)];
-  uint8_t cursorEnd = m.memory[BiosData(bios_data::CursorEndLine)];
+  uint8_t cursorStart = BiosByte(m, bios_data::CursorStartLine);
+  uint8_t cursorEnd = BiosByte(m, bios_data::CursorEndLine);
   if (d.layout == DisplayLayout::Text && m.hercules.displayed) {
     cursorStart = m.hercules.crtc[10];
     cursorEnd = m.hercules.crtc[11];
   }
   bool cursorShown = !(cursorStart & CursorHidden) && (cursorStart & 0x1F) <= (cursorEnd & 0x1F);
-  uint8_t cursorColumn = m.memory[BiosData(bios_data::CursorPosition(0))];
-  uint8_t cursorRow = m.memory[BiosData(bios_data::CursorPosition(0) + 1)];
+  uint8_t cursorColumn = BiosByte(m, bios_data::CursorPosition(0));
+  uint8_t cursorRow = BiosByte(m, bios_data::CursorPosition(0) + 1);
   for (uint16_t row = 0; row < d.rows; ++row) {
     for (uint16_t column = 0; column < d.columns; ++column) {
       uint32_t at = d.base + ((d.startBytes + (row * d.columns + column) * 2u) & HerculesPageMask);
