@@ -1,6 +1,5 @@
 #include "platform/host/ports.h"
 
-#include <iterator>
 #include <span>
 
 #include "platform/host/adapter_switch.h"
