@@ -1,7 +1,7 @@
 // Included by platform/pc.h in the DOS build: far bytes and words through FS (which
 // the compiler never uses), the walks over one segment, port accesses, CLI, STI and
-// the counted spin, each a few instructions. A port below 256 is written into the instruction ("N"), which saves
-// loading DX.
+// the counted spin, each a few instructions. A port below 256 is written into the
+// instruction ("N"), which saves loading DX.
 #pragma once
 
 inline uint8_t FarPeek8(FarPtr p) {
