@@ -2,13 +2,13 @@
 the host build under pcrun: KEYFEED.COM types the same pcrun key script, so both must
 give the same O.CNF and the same video memory at each dump: point."""
 import random
-import struct
 
 from tests.dos import keyfeed
 from tests.dos.cases import case, expect, read_or_none
 from tests.dos.provider_cases import FONT_SIZES, font_blocks
 from tests.dos.runner import Shell
 from tools.demo import screens
+from tools.providers import stamp_provider
 
 
 SAVE_KEYS = "Enter " + screens.SAVE_KEYS  # the file menu's save item, as on the host
@@ -106,7 +106,7 @@ def setup_without_its_fonts_says_so_in_text_mode(ctx):
         expect(result.statuses[1] == 255, f"{args!r}: status {result.statuses[1]}")
         expect(result.read("OUT.TXT") == FILE_MISSING + FONT_NOT_FOUND, f"{args!r}: {result.read('OUT.TXT')!r}")
     # A font program that rejects its command line: only the second message.
-    result = dos_setup(ctx, "Enter", files={"ODAMI.FNT": with_trailer(read_binary(ctx, "ICONPACK.COM"))},
+    result = dos_setup(ctx, "Enter", files={"ODAMI.FNT": stamp_provider.Stamped(read_binary(ctx, "ICONPACK.COM"))},
                        command="SETUP.COM > OUT.TXT")
     expect(result.statuses[1] == 255, f"failing provider: status {result.statuses[1]}")
     expect(result.read("OUT.TXT") == FONT_NOT_FOUND, f"failing provider: {result.read('OUT.TXT')!r}")
@@ -115,11 +115,6 @@ def setup_without_its_fonts_says_so_in_text_mode(ctx):
 def read_binary(ctx, name):
     with open(ctx.binary(name), "rb") as f:
         return f.read()
-
-
-def with_trailer(program):
-    """A program ended as the build ends ODAMI.FNT: "ODAMIFNT", then the file's length."""
-    return program + b"ODAMIFNT" + struct.pack("<I", len(program) + 12)
 
 
 @case

@@ -27,16 +27,23 @@ def Trailer(marker, length):
     return marker + struct.pack("<I", length)
 
 
-def main():
-    path = sys.argv[1]
+def Stamped(data):
+    """`data` ended with its trailer; as it is when it already ends with its own."""
     marker = Marker()
-    with open(path, "rb") as f:
-        data = f.read()
     size = len(marker) + 4
     if len(data) >= size and data[-size:] == Trailer(marker, len(data)):
-        return 0
-    with open(path, "ab") as f:
-        f.write(Trailer(marker, len(data) + size))
+        return data
+    return data + Trailer(marker, len(data) + size)
+
+
+def main():
+    path = sys.argv[1]
+    with open(path, "rb") as f:
+        data = f.read()
+    stamped = Stamped(data)
+    if stamped != data:
+        with open(path, "ab") as f:
+            f.write(stamped[len(data):])
     return 0
 
 
