@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/app/setup_main.h"
 #include "setup/core/config_record.h"
 #include "tests/support/settings_files.h"
 #include "tests/support/test_support.h"
@@ -45,10 +46,10 @@ TEST_F(StartupTest, StandaloneWithoutTheFontProgramPrintsBothMessages) {
   }
 }
 
-// The trailer the build ends ODAMI.FNT with: "ODAMIFNT", then the file's length.
+// The trailer the build ends ODAMI.FNT with: ProviderMarker, then the file's length.
 std::string WithTrailer(const std::string& program) {
-  uint32_t length = static_cast<uint32_t>(program.size() + 12);
-  std::string trailer = "ODAMIFNT";
+  uint32_t length = static_cast<uint32_t>(program.size() + ProviderTrailerSize);
+  std::string trailer = ProviderMarker;
   for (int i = 0; i < 4; ++i) trailer += static_cast<char>(length >> (8 * i) & 0xFF);
   return program + trailer;
 }
