@@ -336,11 +336,11 @@ void Name(const char* start, const std::optional<Fault>& fault) {
 
 // The scratch files of O.CNF that are complete settings files, with their bytes.
 Files CompleteScratchFiles() {
-  Files found;
+  Files all = test::ListFiles(), found;
   for (uint16_t i = 0; i < ScratchNames; ++i) {
     char name[ScratchNameSize];
     ScratchName(ConfigFile, true, i, name);
-    if (fs::exists(name) && ScratchIsOurs(name)) found[name] = test::ListFiles()[name];
+    if (all.count(name) != 0 && ScratchIsOurs(name)) found[name] = all[name];
   }
   return found;
 }
