@@ -80,7 +80,7 @@ def SamplePage(sets, path):
     special = SpecialGlyphs()
     lineHeight = 20
     blockHeight = 24 + len(SampleLines) * lineHeight
-    canvas = Canvas(640 * Zoom, (blockHeight * 3 + 8) * Zoom, SamplePaper)
+    canvas = Canvas(640 * Zoom, (blockHeight * font_layout.HangulSetCount + 8) * Zoom, SamplePaper)
     y = 4 * Zoom
     for layout in range(font_layout.HangulSetCount):
         canvas.Text(8 * Zoom, y, "Hangul set %d (%d x %d x %d)" % ((layout,) + font_layout.GroupCounts[layout]), Zoom, Label)
