@@ -105,11 +105,13 @@ def setup_without_its_fonts_says_so_in_text_mode(ctx):
         result = dos_setup(ctx, "Enter", files={"ODAMI.FNT": None}, command=f"SETUP.COM{args} > OUT.TXT")
         expect(result.statuses[1] == 255, f"{args!r}: status {result.statuses[1]}")
         expect(result.read("OUT.TXT") == FILE_MISSING + FONT_NOT_FOUND, f"{args!r}: {result.read('OUT.TXT')!r}")
-    # A font program that rejects its command line: only the second message.
-    result = dos_setup(ctx, "Enter", files={"ODAMI.FNT": stamp_provider.Stamped(read_binary(ctx, "ICONPACK.COM"))},
+    # A font program that fails: only the second message. RUNCHILD.COM cannot start
+    # the program its first argument names (a block's address) and exits with 254; its
+    # "after" shows that setup ran it, which a file refused before it runs would not.
+    result = dos_setup(ctx, "Enter", files={"ODAMI.FNT": stamp_provider.Stamped(read_binary(ctx, "RUNCHILD.COM"))},
                        command="SETUP.COM > OUT.TXT")
     expect(result.statuses[1] == 255, f"failing provider: status {result.statuses[1]}")
-    expect(result.read("OUT.TXT") == FONT_NOT_FOUND, f"failing provider: {result.read('OUT.TXT')!r}")
+    expect(result.read("OUT.TXT") == b"after\r\n" + FONT_NOT_FOUND, f"failing provider: {result.read('OUT.TXT')!r}")
 
 
 def read_binary(ctx, name):

@@ -55,12 +55,14 @@ std::string WithTrailer(const std::string& program) {
 }
 
 TEST_F(StartupTest, AFontProgramThatFailsGivesOnlyTheSecondMessage) {
-  // A real program with the trailer that rejects the command line: iconpack exits with 1.
-  dir.Write("ODAMI.FNT", WithTrailer(test::ReadFile(test::HostProgram("iconpack"))));
+  // A real program with the trailer that fails: run_child cannot start the program its
+  // first argument names (a block's address), says "after" and exits with 254. Its
+  // "after" shows that setup ran it, which a file refused before it runs would not.
+  dir.Write("ODAMI.FNT", WithTrailer(test::ReadFile(test::HostProgram("run_child"))));
   std::filesystem::permissions(dir.path() / "ODAMI.FNT", std::filesystem::perms::owner_all);
   test::PcrunResult r = Setup("Enter");
   EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.out, FontNotFound);
+  EXPECT_EQ(r.out, "after\n" + FontNotFound);
 }
 
 // A font program that is not the build's whole ODAMI.FNT is never run: it would run as
